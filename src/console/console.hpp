@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// Writes format to standard output; its one "%d", if any, shows the low 32
+// bits of value. Returns the count of characters written, negative when the
+// output failed. Output may be held back until the game waits for input or
+// calls flush_output.
+int show_message(const char* format, std::int64_t value);
+
+// Reads one decimal integer from standard input into guess. Returns 1 when a
+// number was read, 0 when the next characters after white space are no
+// number, and a negative value at the end of input or on a read error.
+int read_guess();
+
+// Sends whatever show_message holds back on its way.
+void flush_output();

@@ -1,0 +1,37 @@
+#include "game.hpp"
+
+#include "../console/console.hpp"
+#include "secret.hpp"
+#include "state.hpp"
+
+namespace {
+
+constexpr char prompt_format[] = "Guess th enumber (between 1 and %d): ";
+constexpr char higher_message[] = "Nope, try a higher number!\n";
+constexpr char lower_message[] = "Nope, try a lower number!\n";
+constexpr char win_message[] = "You guessed the number!\n";
+
+}  // namespace
+
+extern "C" int play_game() {
+  choose_secret_number();
+  for (;;) {
+    (void)show_message(prompt_format, max_number);
+    if (read_guess() != 1) {
+      break;
+    }
+    // The answers hold no conversion, so the value they are given is unused.
+    if (guess < secret_number) {
+      (void)show_message(higher_message, 0);
+    } else if (guess > secret_number) {
+      (void)show_message(lower_message, 0);
+    } else {
+      (void)show_message(win_message, 0);
+      break;
+    }
+  }
+  // Nothing flushes for us after the return: the entry point may be this very
+  // function.
+  flush_output();
+  return 0;
+}
