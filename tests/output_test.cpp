@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "process.hpp"
+
+namespace {
+
+// With all guesses waiting in a file, the game never waits, so its output
+// leaves in full blocks rather than a write a turn.
+TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
+  constexpr int turns = 20000;
+  std::string guesses;
+  for (int i = 0; i < turns / 2; ++i) {
+    guesses += "0\n16\n";
+  }
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(guesses.data(), 1, guesses.size(), file), guesses.size());
+  ASSERT_EQ(std::fflush(file), 0);
+  std::rewind(file);
+
+  launch how{{game_path()}, false};
+  how.input_fd = fileno(file);
+  child c = start(how);
+  const std::string output = read_to_end(c);
+  const long writes = write_calls(c);
+  EXPECT_EQ(finish(c), 0);
+  std::fclose(file);
+
+  constexpr std::size_t answer_bytes = (37 + 27 + 37 + 26) * (turns / 2);
+  EXPECT_EQ(output.size(), answer_bytes + 37);
+  EXPECT_GT(writes, 0);
+  // A block is 64 KiB; one more write for the last part, one for each time
+  // the input ran dry.
+  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3)) << writes << " writes";
+}
+
+}  // namespace

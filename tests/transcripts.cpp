@@ -1,0 +1,53 @@
+#include "transcripts.hpp"
+
+namespace {
+
+constexpr std::string_view prompt = "Guess th enumber (between 1 and 15): ";
+
+}  // namespace
+
+std::string typed(const transcript& t, int secret) {
+  std::string text(t.input);
+  const std::string number = std::to_string(secret);
+  for (std::size_t at = text.find("{s}"); at != std::string::npos; at = text.find("{s}", at)) {
+    text.replace(at, 3, number);
+  }
+  return text;
+}
+
+std::string expected_output(const transcript& t, std::string_view line_end) {
+  std::string text;
+  for (const char answer : t.answers) {
+    switch (answer) {
+      case 'P':
+        text += prompt;
+        continue;
+      case 'H':
+        text += "Nope, try a higher number!";
+        break;
+      case 'L':
+        text += "Nope, try a lower number!";
+        break;
+      default:
+        text += "You guessed the number!";
+        break;
+    }
+    text += line_end;
+  }
+  return text;
+}
+
+int learn_secret(const launch& how) {
+  const outcome o = run(how, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n");
+  if (o.output.find("You guessed the number!") == std::string::npos) {
+    return 0;
+  }
+  int wrong = 0;
+  for (std::size_t at = o.output.find("Nope"); at != std::string::npos;
+       at = o.output.find("Nope", at + 1)) {
+    ++wrong;
+  }
+  return wrong + 1;
+}
+
+std::string transcript_name(const transcript& t) { return t.name; }
