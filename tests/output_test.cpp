@@ -31,7 +31,9 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
 
   constexpr std::size_t answer_bytes = (37 + 27 + 37 + 26) * (turns / 2);
   EXPECT_EQ(output.size(), answer_bytes + 37);
-  EXPECT_GT(writes, 0);
+  if (writes == -1) {
+    GTEST_SKIP() << "this kernel keeps no count of a process's writes";
+  }
   // A block is 64 KiB; one more write for the last part, one for each time
   // the input ran dry.
   EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3)) << writes << " writes";
