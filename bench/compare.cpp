@@ -1,0 +1,172 @@
+// Runs programs side by side on one input and prints, for each, the median
+// wall time, cpu time (user + system) and peak resident memory of its whole
+// process, and the ratio of each median to the first program's.
+//
+//   guess_compare RUNS INPUT REFERENCE PROGRAM...
+//
+// Every run starts a fresh process with standard input read from INPUT and
+// standard output going to /dev/null. Runs are interleaved, and the order
+// within a round turns each time, so that a drift of the machine (clock,
+// caches, neighbours) falls on every program alike.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Rounds run and thrown away first, so that the programs and the input are
+// in the page cache before anything counts.
+constexpr int warm_up_rounds = 3;
+
+struct sample {
+  double wall_ms;
+  double cpu_ms;
+  double max_rss_kib;
+};
+
+struct program {
+  const char* path;
+  std::vector<sample> samples;
+};
+
+double milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+double milliseconds(const timespec& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+[[noreturn]] void fail(const char* what, const char* path) {
+  std::fprintf(stderr, "guess_compare: %s %s: %s\n", what, path, std::strerror(errno));
+  std::exit(1);
+}
+
+// The child's peak memory is measured by the kernel from the fork on, so the
+// harness keeps little of its own in memory: everything it owns is a few
+// small vectors.
+sample run_once(const char* path, const char* input_path) {
+  timespec start{};
+  timespec stop{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const pid_t child = fork();
+  if (child < 0) {
+    fail("cannot start", path);
+  }
+  if (child == 0) {
+    const int in = open(input_path, O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) {
+      _exit(126);
+    }
+    close(in);
+    close(out);
+    char* const argv[] = {const_cast<char*>(path), nullptr};
+    execv(path, argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) {
+      fail("cannot wait for", path);
+    }
+  }
+  clock_gettime(CLOCK_MONOTONIC, &stop);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "guess_compare: %s did not exit with status 0 (wait status %d)\n", path,
+                 status);
+    std::exit(1);
+  }
+  return {milliseconds(stop) - milliseconds(start),
+          milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+          static_cast<double>(usage.ru_maxrss)};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double median_of(const program& p, double sample::*field) {
+  std::vector<double> values;
+  values.reserve(p.samples.size());
+  for (const sample& s : p.samples) {
+    values.push_back(s.*field);
+  }
+  return median(values);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s RUNS INPUT REFERENCE PROGRAM...\n", argv[0]);
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  if (runs < 1) {
+    std::fprintf(stderr, "guess_compare: RUNS must be a positive count\n");
+    return 2;
+  }
+  const char* const input_path = argv[2];
+  if (access(input_path, R_OK) != 0) {
+    fail("cannot read", input_path);
+  }
+  std::vector<program> programs;
+  for (int i = 3; i < argc; ++i) {
+    programs.push_back({argv[i], {}});
+    programs.back().samples.reserve(static_cast<std::size_t>(runs));
+  }
+
+  // Every run on the same processor: a move between processors in the middle
+  // of a run costs it its caches, and processors of a shared machine differ.
+  const int cpu = sched_getcpu();
+  if (cpu >= 0) {
+    cpu_set_t one{};
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(cpu), &one);
+    (void)sched_setaffinity(0, sizeof one, &one);
+  }
+
+  const std::size_t count = programs.size();
+  for (int round = -warm_up_rounds; round < runs; ++round) {
+    for (std::size_t k = 0; k < count; ++k) {
+      program& p = programs[(k + static_cast<std::size_t>(round + warm_up_rounds)) % count];
+      const sample s = run_once(p.path, input_path);
+      if (round >= 0) {
+        p.samples.push_back(s);
+      }
+    }
+  }
+
+  std::printf("%d runs each, interleaved; medians\n", runs);
+  std::printf("%-32s %12s %12s %14s\n", "", "wall ms", "cpu ms", "max RSS KiB");
+  for (const program& p : programs) {
+    std::printf("%-32s %12.3f %12.3f %14.0f\n", p.path, median_of(p, &sample::wall_ms),
+                median_of(p, &sample::cpu_ms), median_of(p, &sample::max_rss_kib));
+  }
+  const program& reference = programs.front();
+  for (std::size_t k = 1; k < count; ++k) {
+    const program& p = programs[k];
+    const std::string label = std::string(p.path) + " / " + reference.path;
+    std::printf("%-32s %12.3f %12.3f %14.3f\n", label.c_str(),
+                median_of(p, &sample::wall_ms) / median_of(reference, &sample::wall_ms),
+                median_of(p, &sample::cpu_ms) / median_of(reference, &sample::cpu_ms),
+                median_of(p, &sample::max_rss_kib) / median_of(reference, &sample::max_rss_kib));
+  }
+  return 0;
+}

@@ -1,0 +1,140 @@
+// How fast the decimal reader goes through input that is already in memory:
+// bytes per second over 16 MiB of numbers in every form it meets.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "reader.hpp"
+
+namespace {
+
+constexpr std::size_t text_size = std::size_t{16} << 20;
+
+// Mostly guesses as a player types them, with signs, leading zeros, runs of
+// digits far beyond the 32-bit range and every kind of white space between.
+// The seed is fixed, so every run reads the same bytes.
+struct mixed_numbers {
+  std::string text;
+  std::size_t count = 0;
+};
+
+const mixed_numbers& numbers() {
+  static const mixed_numbers made = [] {
+    constexpr const char* gaps[] = {"\n",   "\n",     "\n", " ",  "  ",    "\t",
+                                    "\r\n", " \t \n", "\v", "\f", "\n\n\n"};
+    std::mt19937 random(20261218);
+    auto below = [&random](unsigned bound) {
+      return std::uniform_int_distribution<unsigned>(0, bound - 1)(random);
+    };
+    mixed_numbers m;
+    m.text.reserve(text_size + 128);
+    while (m.text.size() < text_size) {
+      switch (below(8)) {
+        case 0:
+          m.text += '-';
+          break;
+        case 1:
+          m.text += '+';
+          break;
+        default:
+          break;
+      }
+      if (below(8) == 0) {
+        m.text.append(1 + below(4), '0');
+      }
+      unsigned digits = 1 + below(2);
+      switch (below(16)) {
+        case 0:
+          digits = 10;  // near the 32-bit bounds
+          break;
+        case 1:
+          digits = 20 + below(60);  // far beyond them
+          break;
+        default:
+          break;
+      }
+      m.text += static_cast<char>('1' + below(9));
+      for (unsigned i = 1; i < digits; ++i) {
+        m.text += static_cast<char>('0' + below(10));
+      }
+      m.text += gaps[below(std::size(gaps))];
+      ++m.count;
+    }
+    return m;
+  }();
+  return made;
+}
+
+const unsigned char* bytes_of(const std::string& text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+bool no_more_bytes(input&) { return false; }
+
+// The window the console hands the reader: a block of bytes at a time, so
+// numbers and white space fall across the edges of blocks.
+struct blocks : input {
+  const unsigned char* rest;
+  const unsigned char* end;
+  std::size_t block_size;
+};
+
+bool next_block(input& in) {
+  blocks& b = static_cast<blocks&>(in);
+  if (b.rest == b.end) {
+    return false;
+  }
+  const auto size = std::min(b.block_size, static_cast<std::size_t>(b.end - b.rest));
+  in.next = b.rest;
+  in.end = b.rest + size;
+  b.rest += size;
+  return true;
+}
+
+// Reads every number; reports an error unless all of them were converted.
+void read_all(benchmark::State& state, input& in) {
+  std::size_t converted = 0;
+  std::int32_t value = 0;
+  while (scan_decimal(in, value) == scan_converted) {
+    benchmark::DoNotOptimize(value);
+    ++converted;
+  }
+  if (converted != numbers().count) {
+    state.SkipWithError("the reader stopped before the end of the input");
+  }
+}
+
+void BM_scan_decimal_in_one_window(benchmark::State& state) {
+  const mixed_numbers& m = numbers();
+  const unsigned char* const first = bytes_of(m.text);
+  for (auto _ : state) {
+    input in{first, first + m.text.size(), no_more_bytes};
+    read_all(state, in);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(m.text.size()));
+}
+BENCHMARK(BM_scan_decimal_in_one_window)->Unit(benchmark::kMillisecond);
+
+void BM_scan_decimal_in_blocks(benchmark::State& state) {
+  const mixed_numbers& m = numbers();
+  const unsigned char* const first = bytes_of(m.text);
+  for (auto _ : state) {
+    blocks b{{first, first, next_block},
+             first,
+             first + m.text.size(),
+             static_cast<std::size_t>(state.range(0))};
+    read_all(state, b);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(m.text.size()));
+}
+// 64 KiB is the console's block; 16 bytes puts an edge inside most numbers.
+BENCHMARK(BM_scan_decimal_in_blocks)->Arg(1 << 16)->Arg(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
