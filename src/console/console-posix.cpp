@@ -92,11 +92,9 @@ bool refill_from_stdin(input& in) {
   return true;
 }
 
-constinit input standard_input{input_bytes, input_bytes, refill_from_stdin};
-
-}  // namespace
-
-int show_message(const char* format, std::int64_t value) {
+// Writes format with value in place of its "%d" into the block; returns the
+// count of characters, or -1 when a write failed.
+int write_expansion(const char* format, std::int64_t value) {
   bool ok = true;
   std::size_t count = 0;
   const char* text = format;
@@ -124,6 +122,65 @@ int show_message(const char* format, std::int64_t value) {
   ok = put(text, rest) && ok;
   count += rest;
   return ok ? static_cast<int>(count) : -1;
+}
+
+// The game writes the same few constant texts with the same values over and
+// over: each is expanded once, remembered, and from then on copied whole.
+// Over a long batch of turns that saves most of the cost of the output.
+struct expansion {
+  const char* format = nullptr;
+  std::int64_t value = 0;
+  std::size_t length = 0;
+  // Copied whole, whatever the length, since a fixed size copies fastest.
+  char bytes[64] = {};
+};
+
+constexpr std::size_t remembered = 4;
+expansion expansions[remembered];
+std::size_t expansions_used = 0;
+
+const expansion* find_expansion(const char* format, std::int64_t value) {
+  for (std::size_t i = 0; i < expansions_used; ++i) {
+    if (expansions[i].format == format && expansions[i].value == value) {
+      return &expansions[i];
+    }
+  }
+  return nullptr;
+}
+
+// Makes room in the block for a whole expansion, so that one written there
+// lies in one piece.
+bool make_room() { return block_size - output_used >= sizeof expansion::bytes || flush_block(); }
+
+int put_expansion(const expansion& known) {
+  const bool ok = make_room();
+  std::memcpy(output_bytes + output_used, known.bytes, sizeof known.bytes);
+  output_used += known.length;
+  return ok ? static_cast<int>(known.length) : -1;
+}
+
+constinit input standard_input{input_bytes, input_bytes, refill_from_stdin};
+
+}  // namespace
+
+int show_message(const char* format, std::int64_t value) {
+  if (const expansion* known = find_expansion(format, value)) {
+    return put_expansion(*known);
+  }
+  const bool ok = make_room();
+  const std::size_t start = output_used;
+  const int count = write_expansion(format, value);
+  // With room made first, a short expansion is written without a flush and
+  // so lies whole in the block.
+  if (count >= 0 && static_cast<std::size_t>(count) <= sizeof expansion::bytes &&
+      expansions_used < remembered) {
+    expansion& learnt = expansions[expansions_used++];
+    learnt.format = format;
+    learnt.value = value;
+    learnt.length = static_cast<std::size_t>(count);
+    std::memcpy(learnt.bytes, output_bytes + start, learnt.length);
+  }
+  return ok ? count : -1;
 }
 
 int read_guess() {
