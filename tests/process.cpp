@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -34,8 +35,16 @@ void check(bool ok, const char* what) {
       _exit(126);
     }
   }
-  dup2(in, STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
+  if (how.default_sigpipe) {
+    std::signal(SIGPIPE, SIG_DFL);
+  }
+  for (const auto& [from, to] : {std::pair{in, STDIN_FILENO}, std::pair{out, STDOUT_FILENO}}) {
+    if (from == closed_stream) {
+      close(to);
+    } else {
+      dup2(from, to);
+    }
+  }
   std::vector<char*> argv;
   for (const std::string& arg : how.command) {
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -59,7 +68,8 @@ child start(const launch& how) {
   const pid_t pid = fork();
   check(pid != -1, "fork");
   if (pid == 0) {
-    exec_child(how, how.input_fd == -1 ? in[0] : how.input_fd, out[1]);
+    exec_child(how, how.input_fd == -1 ? in[0] : how.input_fd,
+               how.output_fd == -1 ? out[1] : how.output_fd);
   }
   close(in[0]);
   close(out[1]);
@@ -117,15 +127,45 @@ int exit_code(int wait_status) {
   return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : -1;
 }
 
-int finish(child& c) {
+namespace {
+
+void close_pipes(child& c) {
   for (int fd : {c.to_child, c.from_child}) {
     if (fd != -1) {
       close(fd);
     }
   }
   c.to_child = c.from_child = -1;
+}
+
+}  // namespace
+
+int finish(child& c) {
+  close_pipes(c);
   int wait_status = 0;
   while (waitpid(c.pid, &wait_status, 0) == -1 && errno == EINTR) {
+  }
+  return exit_code(wait_status);
+}
+
+int finish(child& c, rusage& usage) {
+  close_pipes(c);
+  int wait_status = 0;
+  constexpr int pause_ms = 5;
+  for (int waited_ms = 0; waited_ms < stall_ms; waited_ms += pause_ms) {
+    const pid_t ended = wait4(c.pid, &wait_status, WNOHANG, &usage);
+    if (ended == c.pid) {
+      return exit_code(wait_status);
+    }
+    if (ended == -1 && errno != EINTR) {
+      ADD_FAILURE() << "wait4: " << std::strerror(errno);
+      return -1;
+    }
+    usleep(pause_ms * 1000);
+  }
+  ADD_FAILURE() << "the program did not end";
+  kill(c.pid, SIGKILL);
+  while (wait4(c.pid, &wait_status, 0, &usage) == -1 && errno == EINTR) {
   }
   return exit_code(wait_status);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -20,7 +21,15 @@ struct launch {
   bool pin_stack = false;
   // When set, the child reads this file instead of a pipe.
   int input_fd = -1;
+  // When set, the child writes to this file instead of a pipe.
+  int output_fd = -1;
+  // When set, the child starts with SIGPIPE's default action, as from a
+  // shell, rather than the action of the test, which ignores it.
+  bool default_sigpipe = false;
 };
+
+// As input_fd or output_fd: the child starts with that stream closed.
+inline constexpr int closed_stream = -2;
 
 child start(const launch& how);
 
@@ -34,6 +43,12 @@ std::string read_to_end(child& c);
 // Waits for the child; returns its exit status, or 128 plus the signal that
 // ended it.
 int finish(child& c);
+
+// As finish, and fills usage with what the child used: its peak memory, for
+// one. The peak counts the test's own pages the child was forked with, so
+// fork it while the test holds little. A child that has not ended within
+// seconds is killed and the test fails.
+int finish(child& c, rusage& usage);
 
 // Waits for the child to end, leaving it to finish, and returns how many write
 // calls it made.

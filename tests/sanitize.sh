@@ -1,0 +1,64 @@
+#!/bin/bash
+# Usage: sanitize.sh suite|fuzz SOURCE_DIR BUILD_DIR GENERATOR
+# Builds the project again with clang into BUILD_DIR, under AddressSanitizer
+# and UndefinedBehaviorSanitizer, where the first fault ends the program.
+#   suite: runs the whole test suite of that build.
+#   fuzz:  runs the reader's fuzzer over a bounded number of inputs, starting
+#          from a copy of the seed corpus.
+# Exits 77, skipped, when clang or its sanitizer runtime is missing.
+set -eu
+mode=$1
+source_dir=$2
+build_dir=$3
+generator=$4
+fuzz_runs=500000
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+sanitizers=address,undefined
+case $mode in
+  suite) probe_source='int main() { return 0; }' ;;
+  fuzz)
+    sanitizers=fuzzer,$sanitizers
+    probe_source='extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }'
+    ;;
+  *)
+    echo "unknown mode: $mode" >&2
+    exit 2
+    ;;
+esac
+
+command -v clang++ >/dev/null || skip "clang++ not found (Debian: clang)"
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+clang++ -x c++ -fsanitize="$sanitizers" -o "$probe/probe" - <<<"$probe_source" 2>"$probe/log" ||
+  skip "clang++ cannot link -fsanitize=$sanitizers (Debian: libclang-rt-14-dev): $(head -3 "$probe/log")"
+
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+export UBSAN_OPTIONS=print_stacktrace=1
+
+started=$SECONDS
+if [ "$mode" = suite ]; then
+  cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    -DGUESS_NESTED_CHECKS=OFF
+  cmake --build "$build_dir" --parallel
+  echo "built in $((SECONDS - started)) s"
+  ctest --test-dir "$build_dir" --output-on-failure --parallel 8
+else
+  # The fuzzer instruments itself; the rest of the project is not needed.
+  cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUESS_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DGUESS_NESTED_CHECKS=OFF
+  cmake --build "$build_dir" --target reader_fuzz
+  echo "built in $((SECONDS - started)) s"
+  # The fuzzer adds what it finds to its corpus: a copy keeps the seeds as they are.
+  rm -rf "$build_dir/corpus"
+  cp -r "$source_dir/fuzz/corpus" "$build_dir/corpus"
+  "$build_dir/fuzz/reader_fuzz" -runs="$fuzz_runs" -max_len=512 -dict="$source_dir/fuzz/reader.dict" \
+    -artifact_prefix="$build_dir/" "$build_dir/corpus"
+fi
+echo "$mode done in $((SECONDS - started)) s"
