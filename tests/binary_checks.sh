@@ -1,7 +1,8 @@
 #!/bin/bash
 # Usage: binary_checks.sh GAME
 # The game loads the C library alone, has no start-up code of its own, and
-# plays a whole game without a single heap allocation.
+# plays whole games, however they end, with no memory error and not a single
+# heap allocation.
 set -u
 game=$1
 failed=0
@@ -13,13 +14,25 @@ needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 initialisers=$(nm -C "$game" | grep -E '_GLOBAL__sub_I|__static_initialization' || true)
 [ -z "$initialisers" ] || fail "has static initialisers: $initialisers"
 
+# Whole games under memcheck, one for each way a game ends: name, input, and
+# where the output goes.
+games=(
+  "win|0\n16\n-5\n99999999999\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n|/dev/null"
+  "letters|0\nabc\n|/dev/null"
+  "end_of_input|0\n16\n\n  \n|/dev/null"
+  "huge_numbers|99999999999999999999999999\n-99999999999999999999999999\n0000000000000000000000000000016\n|/dev/null"
+  "sign_alone|-|/dev/null"
+  "full_output|0\n16\n0\n16\n|/dev/full"
+)
 if command -v valgrind >/dev/null; then
-  log=$(printf '0\n16\n-5\n99999999999\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n' |
-    valgrind --error-exitcode=99 "$game" 2>&1 >/dev/null)
-  status=$?
-  [ "$status" = 0 ] || fail "valgrind reports errors or the status is $status: $log"
-  grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
-    fail "allocates on the heap: $(grep 'heap usage' <<<"$log")"
+  for entry in "${games[@]}"; do
+    IFS='|' read -r name input output <<<"$entry"
+    log=$(printf '%b' "$input" | valgrind --error-exitcode=99 "$game" 2>&1 >"$output")
+    status=$?
+    [ "$status" = 0 ] || fail "$name: valgrind reports errors or the status is $status: $log"
+    grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
+      fail "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"
+  done
 else
   echo "valgrind not found: heap allocations not checked"
 fi
