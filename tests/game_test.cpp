@@ -9,10 +9,7 @@ const launch pinned{{game_path()}, true};
 
 // The secret of every pinned run, or 0 when the stack cannot be pinned here.
 int pinned_secret() {
-  static const int secret = [] {
-    const int first = learn_secret(pinned);
-    return first != 0 && learn_secret(pinned) == first ? first : 0;
-  }();
+  static const int secret = learn_repeated_secret(pinned);
   return secret;
 }
 

@@ -50,4 +50,9 @@ int learn_secret(const launch& how) {
   return wrong + 1;
 }
 
+int learn_repeated_secret(const launch& how) {
+  const int first = learn_secret(how);
+  return first != 0 && learn_secret(how) == first ? first : 0;
+}
+
 std::string transcript_name(const transcript& t) { return t.name; }

@@ -54,6 +54,10 @@ std::string expected_output(const transcript& t, std::string_view line_end);
 // in turn; returns 0 when the game never said the number was guessed.
 int learn_secret(const launch& how);
 
+// Learns the secret of two games; returns it when both chose the same one,
+// and 0 otherwise, when no game's secret can be known in advance.
+int learn_repeated_secret(const launch& how);
+
 // Names a case in test listings and failure messages.
 std::string transcript_name(const transcript& t);
 inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }

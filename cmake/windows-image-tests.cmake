@@ -1,0 +1,72 @@
+# The Windows image, cross-built beside the native game into windows/ of the
+# build tree, and tested from the native suite: MinGW's objdump reads the
+# image, and Wine plays it, with one wineserver for the whole run. Included
+# from tests/; without MinGW-w64 or Wine the tests that need them say so and
+# are skipped.
+
+find_program(GUESS_MINGW_CXX x86_64-w64-mingw32-g++)
+find_program(GUESS_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+# Debian keeps the 64-bit loader off the PATH.
+find_program(GUESS_WINE_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine)
+find_program(GUESS_WINESERVER NAMES wineserver PATHS /usr/lib/wine /usr/lib64/wine)
+
+function(guess_skipped_test name why)
+  message(STATUS "${why}")
+  add_test(NAME ${name} COMMAND sh -c "echo 'skipped: ${why}'; exit 77")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+if(NOT GUESS_MINGW_CXX OR NOT GUESS_MINGW_OBJDUMP)
+  guess_skipped_test(windows_image
+                     "MinGW-w64 not found (Debian: g++-mingw-w64-x86-64): no Windows image to test")
+  return()
+endif()
+
+include(ExternalProject)
+set(windows_dir ${PROJECT_BINARY_DIR}/windows)
+ExternalProject_Add(
+  windows_image
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${windows_dir}
+  PREFIX ${PROJECT_BINARY_DIR}/windows-project
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+             -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${windows_dir}/guess.exe ${windows_dir}/guess.map)
+
+add_test(NAME windows_image_checks
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_checks.sh ${GUESS_MINGW_OBJDUMP}
+                 ${windows_dir}/guess.exe ${windows_dir}/guess.map)
+add_test(NAME windows_image_reproducible
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND}
+                 ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR})
+
+if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
+  guess_skipped_test(wine_game "Wine not found (Debian: wine64): the Windows image is not played")
+  return()
+endif()
+
+# A prefix of the build's own, set up once (about 20 s) and kept. Mono and
+# Gecko are neither wanted nor to be fetched, and the prefix adds nothing to
+# the desktop's menus.
+set(wine_environment WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+                     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d")
+
+foreach(action IN ITEMS start stop)
+  add_test(NAME wine_${action}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session.sh ${action} ${GUESS_WINESERVER}
+                   ${GUESS_WINE_LOADER})
+endforeach()
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+add_executable(wine_test wine_test.cpp)
+target_link_libraries(wine_test PRIVATE guess_process GTest::gtest_main)
+target_compile_definitions(wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}"
+                                             WINDOWS_GUESS_PATH="${windows_dir}/guess.exe")
+add_dependencies(wine_test windows_image)
+# One process for all games, so that the secret is learnt once a run.
+add_test(NAME wine_game COMMAND wine_test)
+set_tests_properties(wine_game PROPERTIES FIXTURES_REQUIRED wine)
+set_tests_properties(wine_start wine_stop wine_game PROPERTIES ENVIRONMENT "${wine_environment}")

@@ -1,0 +1,82 @@
+// The console exchange of the Windows image, over the universal C runtime's
+// stdio. The image links no C runtime start-up and imports from two of the
+// runtime's DLLs only, so the few functions used are declared here rather
+// than taken from headers that would bring more along.
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "../game/state.hpp"
+#include "console.hpp"
+#include "reader.hpp"
+
+namespace {
+
+// The runtime's FILE, only ever handled through pointers.
+struct stream;
+
+}  // namespace
+
+extern "C" {
+__declspec(dllimport) stream* __acrt_iob_func(unsigned index);
+__declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream* out,
+                                                  const char* format, void* locale,
+                                                  va_list arguments);
+__declspec(dllimport) int fflush(stream* out);
+__declspec(dllimport) int _read(int descriptor, void* bytes, unsigned count);
+}
+
+namespace {
+
+constexpr unsigned standard_output_index = 1;
+constexpr int standard_input_descriptor = 0;
+
+// Options word 0: the runtime's default behaviour.
+constexpr std::uint64_t default_options = 0;
+
+// What one read may take; a read returns what the pipe or console holds, so
+// the game never waits for more than is there.
+unsigned char input_bytes[4096];
+
+bool refill_from_stdin(input& in) {
+  // The game is about to wait, so the player must see everything first.
+  (void)fflush(__acrt_iob_func(standard_output_index));
+  // The runtime's own "%d" would wrap numbers beyond 32 bits, so the bytes of
+  // standard input go to the project's reader instead.
+  const int count = _read(standard_input_descriptor, input_bytes, sizeof input_bytes);
+  if (count <= 0) {
+    return false;
+  }
+  in.next = input_bytes;
+  in.end = input_bytes + count;
+  return true;
+}
+
+// All zero, an empty window, so that it lies in .bss: a pointer set at build
+// time would cost the image a data section and a relocation. read_guess sets
+// the refill.
+constinit input standard_input{nullptr, nullptr, nullptr};
+
+}  // namespace
+
+// Standard output stays in the runtime's text mode, so each line feed leaves
+// as a carriage return and a line feed. Over a pipe the runtime holds the text
+// back, so the game flushes before it waits and when it ends.
+int show_message(const char* format, std::int64_t value) {
+  // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
+  // row, so value is the one slot, and a "%d" takes its low 32 bits.
+  return __stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), format,
+                                 nullptr, reinterpret_cast<va_list>(&value));
+}
+
+int read_guess() {
+  standard_input.refill = refill_from_stdin;
+  std::int32_t value = 0;
+  const int result = scan_decimal(standard_input, value);
+  if (result == scan_converted) {
+    guess = value;
+  }
+  return result;
+}
+
+void flush_output() { (void)fflush(__acrt_iob_func(standard_output_index)); }
