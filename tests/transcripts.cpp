@@ -1,5 +1,7 @@
 #include "transcripts.hpp"
 
+#include <cstdint>
+
 namespace {
 
 constexpr std::string_view prompt = "Guess th enumber (between 1 and 15): ";
@@ -7,10 +9,18 @@ constexpr std::string_view prompt = "Guess th enumber (between 1 and 15): ";
 }  // namespace
 
 std::string typed(const transcript& t, int secret) {
+  constexpr std::int64_t wrap = std::int64_t{1} << 32;
+  const struct {
+    std::string_view placeholder;
+    std::int64_t number;
+  } numbers[] = {{"{s}", secret}, {"{s+2^32}", secret + wrap}, {"{s-2^32}", secret - wrap}};
   std::string text(t.input);
-  const std::string number = std::to_string(secret);
-  for (std::size_t at = text.find("{s}"); at != std::string::npos; at = text.find("{s}", at)) {
-    text.replace(at, 3, number);
+  for (const auto& [placeholder, number] : numbers) {
+    const std::string digits = std::to_string(number);
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at)) {
+      text.replace(at, placeholder.size(), digits);
+    }
   }
   return text;
 }

@@ -9,7 +9,8 @@
 // A whole game: what the player types and what the game writes back.
 struct transcript {
   const char* name;
-  // "{s}" stands for the secret number of the run.
+  // "{s}" stands for the secret number of the run; "{s+2^32}" and "{s-2^32}"
+  // for numbers that a reader wrapping at 32 bits would take for it.
   std::string_view input;
   // One letter a text: P the prompt, H higher, L lower, W the win.
   std::string_view answers;
@@ -37,8 +38,10 @@ inline constexpr transcript transcripts[] = {
     {"sign_at_the_end", "-", "P"},
     {"two_signs", "+-5\n", "P"},
     {"int32_bounds", "-2147483648\n2147483647\n", "PHPLP"},
-    {"wraps_to_the_secret_if_misread", "4294967305\n", "PLP"},
+    {"beyond_int32", "4294967305\n", "PLP"},
     {"beyond_int32_negative", "-4294967305\n", "PHP"},
+    {"would_wrap_onto_the_secret", "{s+2^32}\n", "PLP"},
+    {"would_wrap_onto_the_secret_negative", "{s-2^32}\n", "PHP"},
     {"beyond_int64", "99999999999999999999999999999\n-99999999999999999999999999999\n", "PLPHP"},
     {"nul_byte", std::string_view("0\0{s}\n", 6), "PHP"},
     {"invalid_utf8", "\xff\xfe{s}\n", "P"},

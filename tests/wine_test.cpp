@@ -38,18 +38,6 @@ TEST_P(WineTranscript, MatchesWithCrlfLineEnds) {
 INSTANTIATE_TEST_SUITE_P(Wine, WineTranscript, testing::ValuesIn(transcripts),
                          [](const auto& param) { return transcript_name(param.param); });
 
-// The runtime's own "%d" would take 2^32 plus the secret for the secret and
-// let it win; the game's reader holds it at the largest 32-bit number.
-TEST(Wine, NumberBeyond32BitsDoesNotWrapOntoTheSecret) {
-  const int secret = wine_secret();
-  if (secret == 0) {
-    GTEST_SKIP() << "two games under Wine chose different secrets, so no game's secret is known";
-  }
-  const outcome o = run(under_wine, std::to_string((std::int64_t{1} << 32) + secret) + "\n");
-  EXPECT_EQ(o.output, expected_output({"wrapped", "", "PLP"}, "\r\n")) << "secret " << secret;
-  EXPECT_EQ(o.status, 0);
-}
-
 // Each prompt reaches the pipe before the game waits, though the runtime
 // buffers a pipe, and the last answer before the game ends.
 TEST(Wine, DriverOverPipesWinsInFourGuesses) {
