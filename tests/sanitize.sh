@@ -4,14 +4,14 @@
 # and UndefinedBehaviorSanitizer, where the first fault ends the program.
 #   suite: runs the whole test suite of that build.
 #   fuzz:  runs the reader's fuzzer over a bounded number of inputs, starting
-#          from a copy of the seed corpus.
+#          from a copy of the seed corpus: 500,000, or GUESS_FUZZ_RUNS.
 # Exits 77, skipped, when clang or its sanitizer runtime is missing.
 set -eu
 mode=$1
 source_dir=$2
 build_dir=$3
 generator=$4
-fuzz_runs=500000
+fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 
 skip() {
   echo "skipped: $*"
