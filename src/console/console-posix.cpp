@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +10,9 @@
 #include "reader.hpp"
 
 // Output is held in one block and leaves when the block is full, when the game
-// is about to wait for input and when it ends: over a pipe or a file a game of
-// many turns then costs a few large writes, and a prompt still shows before
-// every wait.
+// is about to wait for input and when it ends: with the guesses waiting in a
+// pipe or a file a game of many turns costs a few large writes, and a prompt
+// still shows before every wait.
 
 namespace {
 
@@ -77,9 +78,17 @@ char* format_decimal(std::int32_t value, char* end) {
   return digits;
 }
 
+// True when a read of standard input would return at once.
+bool input_is_waiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
+}
+
 bool refill_from_stdin(input& in) {
-  // The game is about to wait, so the player must see everything first.
-  (void)flush_block();
+  // Before the game waits, the player must see everything written so far.
+  if (!input_is_waiting()) {
+    (void)flush_block();
+  }
   ssize_t count = 0;
   do {
     count = read(STDIN_FILENO, input_bytes, sizeof input_bytes);
@@ -111,11 +120,10 @@ int write_expansion(const char* format, std::int64_t value) {
       count += length;
       text = percent + 2;
     } else {
-      // "%%" and anything else this game never uses: written as it stands,
-      // but for the doubled percent sign.
+      // No conversion the game uses: written as it stands.
       ok = put(percent, 1) && ok;
       ++count;
-      text = percent + (percent[1] == '%' ? 2 : 1);
+      text = percent + 1;
     }
   }
   const std::size_t rest = std::strlen(text);

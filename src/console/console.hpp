@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-// Writes format to standard output; its one "%d", if any, shows the low 32
-// bits of value. Returns the count of characters written, negative when the
-// output failed. Output may be held back until the game waits for input or
-// calls flush_output. format must be a text that never changes, such as a
-// constant: what it expands to may be remembered.
+// Writes format to standard output, with the low 32 bits of value in place of
+// its "%d", if it has one; it holds no other conversion. Returns the count of
+// characters written, negative when the output failed. Output may be held back
+// until the game waits for input or calls flush_output. format must be a text
+// that never changes, such as a constant: what it expands to may be
+// remembered.
 int show_message(const char* format, std::int64_t value);
 
 // Reads one decimal integer from standard input into guess. Returns 1 when a

@@ -12,9 +12,8 @@ void choose_secret_number() {
   volatile char anchor = 0;
   const auto seed = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&anchor));
   std::srand(seed);
-  // The platform's own generator, seeded as above, is the source of the
-  // number. RAND_MAX is at least 32767, so the bias of the remainder is below
-  // one part in 2000.
+  // RAND_MAX is at least 32767, so the bias of the remainder is below one part
+  // in 2000.
   // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
   secret_number = std::rand() % max_number + 1;
 }
