@@ -14,9 +14,9 @@ set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
 # came from a DLL.
 set(windows_image_compile_options -Os -fno-asynchronous-unwind-tables -fno-unwind-tables
                                   -fno-ident -falign-functions=1 -mcmodel=small)
-target_compile_options(guess_game PRIVATE ${windows_image_compile_options})
-target_compile_options(guess_reader PRIVATE ${windows_image_compile_options})
-target_compile_options(guess PRIVATE ${windows_image_compile_options})
+foreach(part IN ITEMS guess_game guess_reader guess)
+  target_compile_options(${part} PRIVATE ${windows_image_compile_options})
+endforeach()
 
 # Only the runtime's import library is linked, never the Windows libraries
 # that CMake would add for any program.
@@ -34,8 +34,8 @@ target_link_options(
   -Wl,--nxcompat
   # Base relocations for any absolute address the image may come to hold.
   # Today every address in it is relative to the instruction, so there are
-  # none and ld writes no .reloc section; the image still moves, since it is
-  # not marked as stripped of relocations.
+  # none to write and ld leaves out the .reloc section; the image is not
+  # marked as stripped of relocations, and needs none to be moved.
   -Wl,--enable-reloc-section
   # No time stamp, so that every build of the same sources is the same bytes.
   -Wl,--no-insert-timestamp

@@ -33,9 +33,11 @@ if command -v valgrind >/dev/null; then
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
       fail "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"
   done
-else
-  echo "valgrind not found: heap allocations not checked"
 fi
 
-[ "$failed" = 0 ] && echo "all binary checks passed"
-exit "$failed"
+[ "$failed" = 0 ] || exit 1
+if ! command -v valgrind >/dev/null; then
+  echo "skipped: valgrind not found (Debian: valgrind), so heap allocations are not checked"
+  exit 77
+fi
+echo "all binary checks passed"

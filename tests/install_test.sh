@@ -7,8 +7,13 @@ cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 
 fresh_dir "$work"
 prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-  fail "cmake --install failed: $(cat "$work/install.log")"
+# An install records its files in the build's manifest: keep the user's own.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp "$manifest" "$work/manifest.saved"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
+installed=$?
+if [ -f "$work/manifest.saved" ]; then mv "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+[ "$installed" = 0 ] || fail "cmake --install failed: $(cat "$work/install.log")"
 
 # Exactly these files: the Debian layout (games/, a gzipped page) must stay out of a plain install.
 expected=$(printf '%s\n' "$bindir/guess" "$mandir/man6/guess.6" "$docdir/LICENSE" | sort)

@@ -47,7 +47,9 @@ if [ "$mode" = suite ]; then
     -DGUESS_NESTED_CHECKS=OFF
   cmake --build "$build_dir" --parallel
   echo "built in $((SECONDS - started)) s"
-  ctest --test-dir "$build_dir" --output-on-failure --parallel 8
+  # Formatting and packaging run no instrumented code, so they are left out here.
+  ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
+    --exclude-regex '^(lint|packaging\..*)$'
 else
   # The fuzzer instruments itself; the rest of the project is not needed.
   cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
