@@ -3,28 +3,39 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-void send(int fd, const std::string& text) {
+#include <string>
+
+#include "texts.hpp"
+
+void send(int fd, std::string_view text) {
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
+namespace {
+
+// Returns the number of guesses it took, or 0 when the game never said the
+// number was guessed.
 int play_by_halving(child& c, std::string_view enter, std::string_view line_end, bool echoes) {
+  const auto line = [line_end](std::string_view text) {
+    return std::string(text) + std::string(line_end);
+  };
   int low = 1;
   int high = 15;
   for (int guesses = 1; guesses <= 15 && low <= high; ++guesses) {
-    read_until(c, prompt);
+    EXPECT_EQ(read_until(c, prompt), prompt);
     const int mid = (low + high) / 2;
     const std::string number = std::to_string(mid);
     send(c.to_child, number + std::string(enter));
     if (echoes) {
-      read_until(c, number + std::string(line_end));
+      EXPECT_EQ(read_until(c, line_end), line(number));
     }
     const std::string answer = read_until(c, line_end);
-    if (answer == std::string(won) + std::string(line_end)) {
+    if (answer == line(won)) {
       return guesses;
     }
-    if (answer == std::string(higher) + std::string(line_end)) {
+    if (answer == line(higher)) {
       low = mid + 1;
-    } else if (answer == std::string(lower) + std::string(line_end)) {
+    } else if (answer == line(lower)) {
       high = mid - 1;
     } else {
       ADD_FAILURE() << "unexpected answer: " << answer;
@@ -32,4 +43,15 @@ int play_by_halving(child& c, std::string_view enter, std::string_view line_end,
     }
   }
   return 0;
+}
+
+}  // namespace
+
+void expect_win_by_halving(child& c, std::string_view enter, std::string_view line_end,
+                           bool echoes) {
+  const int guesses = play_by_halving(c, enter, line_end, echoes);
+  EXPECT_GE(guesses, 1);
+  EXPECT_LE(guesses, 4);
+  EXPECT_EQ(read_to_end(c), "");
+  EXPECT_EQ(finish(c), 0);
 }

@@ -1,11 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -27,7 +24,6 @@ constexpr bool peak_is_the_games = true;
 #endif
 
 constexpr long peak_limit_kib = 4096;
-constexpr int stall_ms = 20000;
 constexpr std::size_t reader_leaves_after = 100;
 
 // What the game's standard output is.
@@ -130,8 +126,6 @@ class input_stream {
     }
   }
 
-  std::size_t size() const { return head_.size() + repeated_size_ + tail_.size(); }
-
   // The bytes from at on that lie together in memory; empty at the end.
   std::string_view from(std::size_t at) const {
     if (at < head_.size()) {
@@ -154,20 +148,9 @@ class input_stream {
   std::size_t unit_ = 1;
 };
 
-struct result {
-  std::string output;
-  int status = -1;
-  bool took_all = false;
-  long peak_kib = 0;
-};
-
-void close_fd(int& fd) {
-  close(fd);
-  fd = -1;
-}
-
-result play(const hostile_case& c, const std::string& tail) {
-  launch how{{game_path()}, true};
+outcome play(const hostile_case& c, const std::string& tail, bool pin_stack) {
+  launch how = native_runner().how;
+  how.pin_stack = pin_stack;
   how.default_sigpipe = c.default_sigpipe;
   if (c.in.closed) {
     how.input_fd = closed_stream;
@@ -181,55 +164,13 @@ result play(const hostile_case& c, const std::string& tail) {
     how.output_fd = device;
   }
   const input_stream in(c.in, tail);
-
-  child game = start(how);
+  const outcome o = run(
+      how, [&in](std::size_t at) { return in.from(at); },
+      c.out == sink::reader_leaves ? reader_leaves_after : read_all);
   if (device != -1) {
     close(device);
   }
-  result r;
-  std::size_t fed = 0;
-  if (c.in.closed || in.size() == 0) {
-    close_fd(game.to_child);
-  } else {
-    EXPECT_EQ(fcntl(game.to_child, F_SETFL, O_NONBLOCK), 0);
-  }
-  char block[65536];
-  while (game.to_child != -1 || game.from_child != -1) {
-    // poll passes over the closed ones, which are -1.
-    pollfd ready[2] = {{game.from_child, POLLIN, 0}, {game.to_child, POLLOUT, 0}};
-    if (poll(ready, 2, stall_ms) <= 0) {
-      ADD_FAILURE() << "the game stalled after taking " << fed << " bytes";
-      break;
-    }
-    if (ready[1].revents != 0) {
-      const std::string_view piece = in.from(fed);
-      const ssize_t count = write(game.to_child, piece.data(), piece.size());
-      if (count > 0) {
-        fed += static_cast<std::size_t>(count);
-      }
-      // A game that has ended takes no more: EPIPE.
-      if ((count < 0 && errno != EAGAIN) || fed == in.size()) {
-        close_fd(game.to_child);
-      }
-    }
-    if (ready[0].revents != 0) {
-      const ssize_t count = read(game.from_child, block, sizeof block);
-      if (count <= 0) {
-        close_fd(game.from_child);
-      } else {
-        r.output.append(block, static_cast<std::size_t>(count));
-        if (c.out == sink::reader_leaves && r.output.size() >= reader_leaves_after) {
-          r.output.resize(reader_leaves_after);
-          close_fd(game.from_child);
-        }
-      }
-    }
-  }
-  rusage usage{};
-  r.status = finish(game, usage);
-  r.took_all = fed == in.size();
-  r.peak_kib = usage.ru_maxrss;
-  return r;
+  return o;
 }
 
 class Hostile : public testing::TestWithParam<hostile_case> {};
@@ -237,32 +178,37 @@ class Hostile : public testing::TestWithParam<hostile_case> {};
 TEST_P(Hostile, GameEndsAsItsRulesSay) {
   const hostile_case& c = GetParam();
   std::string tail(c.in.tail);
-  if (tail.find("{s}") != std::string::npos) {
-    const int secret = learn_secret(launch{{game_path()}, true});
-    if (secret == 0) {
-      GTEST_SKIP() << "the stack cannot be pinned here, so the secret is unknown";
+  // Only a case that types the secret needs the stack pinned.
+  const bool needs_secret = tail.find("{s}") != std::string::npos;
+  if (needs_secret) {
+    const known_secret& secret = secret_of(native_runner());
+    if (!secret.failure.empty()) {
+      FAIL() << secret.failure;
     }
-    tail = typed(transcript{c.name, tail, ""}, secret);
+    if (!secret.skip.empty()) {
+      GTEST_SKIP() << secret.skip;
+    }
+    tail = typed(tail, secret.number);
   }
 
-  const result r = play(c, tail);
+  const outcome o = play(c, tail, needs_secret);
 
   if (c.out == sink::reader_leaves && c.default_sigpipe) {
-    EXPECT_TRUE(r.status == 0 || r.status == 128 + SIGPIPE) << "status " << r.status;
+    EXPECT_TRUE(o.status == 0 || o.status == 128 + SIGPIPE) << "status " << o.status;
   } else {
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(o.status, 0);
   }
-  const std::string expected = expected_output(transcript{c.name, "", c.answers}, "\n");
+  const std::string expected = expected_output(c.answers, "\n");
   if (c.out == sink::read) {
-    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(o.output, expected);
   } else if (c.out == sink::reader_leaves) {
-    EXPECT_EQ(r.output, expected.substr(0, reader_leaves_after));
+    EXPECT_EQ(o.output, expected.substr(0, reader_leaves_after));
   }
   if (c.takes_all) {
-    EXPECT_TRUE(r.took_all) << "the game stopped before the end of its input";
+    EXPECT_TRUE(o.took_all) << "the game stopped before the end of its input";
   }
   if (peak_is_the_games) {
-    EXPECT_LT(r.peak_kib, peak_limit_kib) << "peak memory in KiB";
+    EXPECT_LT(o.usage.ru_maxrss, peak_limit_kib) << "peak memory in KiB";
   }
 }
 

@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "driver.hpp"
 #include "process.hpp"
+#include "texts.hpp"
 
 namespace {
 
 TEST(Interactive, DriverOverPipesWinsInFourGuesses) {
-  child c = start(launch{{game_path()}, false});
-  const int guesses = play_by_halving(c, "\n", "\n", false);
-  EXPECT_GE(guesses, 1);
-  EXPECT_LE(guesses, 4);
-  EXPECT_EQ(read_to_end(c), "");
-  EXPECT_EQ(finish(c), 0);
+  child c = start(launch{{game_path()}});
+  expect_win_by_halving(c, "\n", "\n", false);
 }
 
 // A game at a pseudo-terminal: the terminal echoes what is typed and turns
@@ -38,24 +33,23 @@ child start_at_terminal() {
 TEST(Interactive, PersonAtTerminalWins) {
   child c = start_at_terminal();
   ASSERT_NE(c.pid, -1);
-  const int guesses = play_by_halving(c, "\r", "\r\n", true);
-  EXPECT_GE(guesses, 1);
-  EXPECT_LE(guesses, 4);
   // Hanging up on a game still running would end it by SIGHUP.
-  EXPECT_EQ(read_to_end(c), "");
-  EXPECT_EQ(finish(c), 0);
+  expect_win_by_halving(c, "\r", "\r\n", true);
 }
 
 TEST(Interactive, EndOfInputAtTerminalEndsTheGame) {
   child c = start_at_terminal();
   ASSERT_NE(c.pid, -1);
-  read_until(c, prompt);
-  // An empty line is no guess: the game keeps waiting, with nothing written.
+  EXPECT_EQ(read_until(c, prompt), prompt);
+  // An empty line is no guess: the game keeps waiting, with nothing written
+  // but the terminal's echo.
   send(c.to_child, "\r");
-  read_until(c, "\r\n");
+  EXPECT_EQ(read_until(c, "\r\n"), "\r\n");
   send(c.to_child, "0\r");
-  read_until(c, std::string("0\r\n") + std::string(higher) + "\r\n" + std::string(prompt));
-  send(c.to_child, std::string(1, '\x04'));
+  EXPECT_EQ(read_until(c, "\r\n"), "0\r\n");
+  EXPECT_EQ(read_until(c, "\r\n"), std::string(higher) + "\r\n");
+  EXPECT_EQ(read_until(c, prompt), prompt);
+  send(c.to_child, "\x04");
   EXPECT_EQ(read_to_end(c), "");
   EXPECT_EQ(finish(c), 0);
 }

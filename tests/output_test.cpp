@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "process.hpp"
+#include "texts.hpp"
+#include "transcripts.hpp"
 
 namespace {
 
@@ -29,8 +32,15 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
   EXPECT_EQ(finish(c), 0);
   std::fclose(file);
 
-  constexpr std::size_t answer_bytes = (37 + 27 + 37 + 26) * (turns / 2);
-  EXPECT_EQ(output.size(), answer_bytes + 37);
+  std::string expected;
+  for (int i = 0; i < turns / 2; ++i) {
+    expected += expected_output("PHPL", "\n");
+  }
+  expected += prompt;
+  // Compared whole, but a megabyte of text in a failure would say nothing.
+  const auto differ = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(output == expected) << output.size() << " bytes, not " << expected.size()
+                                  << "; they differ from byte " << (differ.first - output.begin());
   if (writes == -1) {
     GTEST_SKIP() << "this kernel keeps no count of a process's writes";
   }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -19,20 +20,28 @@ extern char** environ;
 
 namespace {
 
-constexpr int stall_ms = 20000;
-
 void check(bool ok, const char* what) {
   if (!ok) {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
   }
 }
 
+int exit_code(int wait_status) {
+  if (WIFEXITED(wait_status)) {
+    return WEXITSTATUS(wait_status);
+  }
+  return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : -1;
+}
+
+// Exits with this when the stack cannot be pinned.
+constexpr int refused = 126;
+
 [[noreturn]] void exec_child(const launch& how, int in, int out) {
   if (how.pin_stack) {
     // Without randomisation the stack's place depends only on the command and
     // the environment, which are fixed here.
     if (personality(ADDR_NO_RANDOMIZE) == -1) {
-      _exit(126);
+      _exit(refused);
     }
   }
   if (how.default_sigpipe) {
@@ -56,7 +65,115 @@ void check(bool ok, const char* what) {
   _exit(127);
 }
 
+void close_fd(int& fd) {
+  if (fd != -1) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+void close_pipes(child& c) {
+  close_fd(c.to_child);
+  close_fd(c.from_child);
+}
+
+// Fails the test and kills the child, which ends its output and its input.
+void give_up(child& c, std::string_view why) {
+  ADD_FAILURE() << why << "; the program was killed";
+  kill(c.pid, SIGKILL);
+}
+
+// The time left before the child's deadline, in whole milliseconds rounded up.
+int ms_left(const child& c) {
+  const auto left = c.deadline - std::chrono::steady_clock::now();
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+      0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
+const std::string overran = "the program was still running " +
+                            std::to_string(child_deadline.count()) + " s after it started";
+
+// Waits until one of fds is ready; false, with the child killed, when its
+// deadline comes first.
+bool wait_ready(child& c, pollfd* fds, nfds_t count) {
+  for (;;) {
+    const int left = ms_left(c);
+    const int ready = poll(fds, count, left);
+    if (ready > 0) {
+      return true;
+    }
+    check(ready == 0 || errno == EINTR, "poll");
+    if (ready == 0 && left == 0) {
+      give_up(c, overran);
+      return false;
+    }
+  }
+}
+
+// Reads what the child has written, which poll found waiting, onto the end of
+// text; false at the end of its output, or when it has written too much and
+// was killed.
+bool read_ready(child& c, std::string& text) {
+  char block[65536];
+  const ssize_t count = read(c.from_child, block, sizeof block);
+  // A terminal whose program has ended reports an error rather than the end.
+  if (count <= 0) {
+    return false;
+  }
+  text.append(block, static_cast<std::size_t>(count));
+  c.output_bytes += static_cast<std::size_t>(count);
+  if (c.output_bytes > output_cap) {
+    give_up(c, "the program wrote more than " + std::to_string(output_cap >> 20) + " MiB");
+    return false;
+  }
+  return true;
+}
+
+// Waits for output and reads it onto the end of c.unread; false as read_ready.
+bool read_more(child& c) {
+  pollfd ready{c.from_child, POLLIN, 0};
+  return wait_ready(c, &ready, 1) && read_ready(c, c.unread);
+}
+
+// Waits until the child has ended, killing it at its deadline, and leaves it
+// to be reaped.
+void wait_for_end(child& c) {
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    siginfo_t info{};
+    const int got = waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT | WNOHANG);
+    check(got == 0 || errno == EINTR, "waitid");
+    if (got == 0 && info.si_pid == c.pid) {
+      return;
+    }
+    if (ms_left(c) == 0) {
+      give_up(c, overran);
+      while (waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT) == -1 &&
+             errno == EINTR) {
+      }
+      return;
+    }
+    usleep(static_cast<useconds_t>(pause.count()));
+    pause = std::min(pause * 2, std::chrono::microseconds(10000));
+  }
+}
+
 }  // namespace
+
+bool stack_can_be_pinned() {
+  static const bool can = [] {
+    const pid_t pid = fork();
+    check(pid != -1, "fork");
+    if (pid == 0) {
+      _exit(personality(ADDR_NO_RANDOMIZE) == -1 ? refused : 0);
+    }
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) == -1 && errno == EINTR) {
+    }
+    return exit_code(wait_status) == 0;
+  }();
+  return can;
+}
 
 child start(const launch& how) {
   // A child that leaves early must not take the test down with SIGPIPE.
@@ -77,104 +194,40 @@ child start(const launch& how) {
 }
 
 std::string read_until(child& c, std::string_view marker) {
-  std::string got;
-  while (!std::string_view(got).ends_with(marker)) {
-    pollfd ready{c.from_child, POLLIN, 0};
-    if (poll(&ready, 1, stall_ms) != 1) {
-      ADD_FAILURE() << "no \"" << marker << "\" after: " << got;
+  for (;;) {
+    const std::size_t at = c.unread.find(marker);
+    if (at != std::string::npos) {
+      std::string got = c.unread.substr(0, at + marker.size());
+      c.unread.erase(0, got.size());
       return got;
     }
-    char byte = 0;
-    // One byte at a time, so that nothing past the marker is taken.
-    const ssize_t count = read(c.from_child, &byte, 1);
-    if (count <= 0) {
-      ADD_FAILURE() << "output ended before \"" << marker << "\" after: " << got;
-      return got;
+    if (!read_more(c)) {
+      ADD_FAILURE() << "output ended before \"" << marker
+                    << "\" after: " << c.unread.substr(0, 500);
+      return std::exchange(c.unread, {});
     }
-    got += byte;
   }
-  return got;
 }
 
 std::string read_to_end(child& c) {
-  if (c.to_child != -1) {
-    close(c.to_child);
-    c.to_child = -1;
+  close_fd(c.to_child);
+  while (read_more(c)) {
   }
-  std::string got;
-  char block[65536];
-  for (;;) {
-    pollfd ready{c.from_child, POLLIN, 0};
-    if (poll(&ready, 1, stall_ms) != 1) {
-      ADD_FAILURE() << "output stalled after: " << got.substr(0, 200);
-      break;
-    }
-    const ssize_t count = read(c.from_child, block, sizeof block);
-    if (count <= 0) {
-      break;
-    }
-    got.append(block, static_cast<std::size_t>(count));
-  }
-  close(c.from_child);
-  c.from_child = -1;
-  return got;
+  close_fd(c.from_child);
+  return std::exchange(c.unread, {});
 }
 
-int exit_code(int wait_status) {
-  if (WIFEXITED(wait_status)) {
-    return WEXITSTATUS(wait_status);
-  }
-  return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : -1;
-}
-
-namespace {
-
-void close_pipes(child& c) {
-  for (int fd : {c.to_child, c.from_child}) {
-    if (fd != -1) {
-      close(fd);
-    }
-  }
-  c.to_child = c.from_child = -1;
-}
-
-}  // namespace
-
-int finish(child& c) {
+int finish(child& c, rusage* usage) {
   close_pipes(c);
+  wait_for_end(c);
   int wait_status = 0;
-  while (waitpid(c.pid, &wait_status, 0) == -1 && errno == EINTR) {
-  }
-  return exit_code(wait_status);
-}
-
-int finish(child& c, rusage& usage) {
-  close_pipes(c);
-  int wait_status = 0;
-  constexpr int pause_ms = 5;
-  for (int waited_ms = 0; waited_ms < stall_ms; waited_ms += pause_ms) {
-    const pid_t ended = wait4(c.pid, &wait_status, WNOHANG, &usage);
-    if (ended == c.pid) {
-      return exit_code(wait_status);
-    }
-    if (ended == -1 && errno != EINTR) {
-      ADD_FAILURE() << "wait4: " << std::strerror(errno);
-      return -1;
-    }
-    usleep(pause_ms * 1000);
-  }
-  ADD_FAILURE() << "the program did not end";
-  kill(c.pid, SIGKILL);
-  while (wait4(c.pid, &wait_status, 0, &usage) == -1 && errno == EINTR) {
+  while (wait4(c.pid, &wait_status, 0, usage) == -1 && errno == EINTR) {
   }
   return exit_code(wait_status);
 }
 
 long write_calls(child& c) {
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT) == -1 &&
-         errno == EINTR) {
-  }
+  wait_for_end(c);
   std::ifstream counters("/proc/" + std::to_string(c.pid) + "/io");
   std::string name;
   long count = -1;
@@ -183,42 +236,49 @@ long write_calls(child& c) {
   return name == "syscw:" ? count : -1;
 }
 
-outcome run(const launch& how, std::string_view input) {
+outcome run(const launch& how, const input_source& input, std::size_t read_at_most) {
   child c = start(how);
   outcome result;
-  // Feed and drain at once, so that neither pipe fills up and blocks the other.
   check(fcntl(c.to_child, F_SETFL, O_NONBLOCK) == 0, "fcntl");
   std::size_t fed = 0;
-  char block[65536];
-  while (c.from_child != -1) {
+  if (input(fed).empty()) {
+    close_fd(c.to_child);
+  }
+  // The child's input is fed, and its output read, until both are closed: a
+  // child whose output has gone may still be taking its input.
+  while (c.to_child != -1 || c.from_child != -1) {
+    // poll passes over the closed ones, which are -1.
     pollfd ready[2] = {{c.from_child, POLLIN, 0}, {c.to_child, POLLOUT, 0}};
-    const nfds_t watched = c.to_child == -1 ? 1 : 2;
-    if (poll(ready, watched, stall_ms) <= 0) {
-      ADD_FAILURE() << "the program stalled";
+    if (!wait_ready(c, ready, 2)) {
       break;
     }
-    if (watched == 2 && ready[1].revents != 0) {
-      const ssize_t count = write(c.to_child, input.data() + fed, input.size() - fed);
+    if (ready[1].revents != 0) {
+      const std::string_view piece = input(fed);
+      const ssize_t count = write(c.to_child, piece.data(), piece.size());
       if (count > 0) {
         fed += static_cast<std::size_t>(count);
       }
-      if (count < 0 || fed == input.size()) {
-        close(c.to_child);
-        c.to_child = -1;
+      // A child that has ended takes no more: EPIPE.
+      if ((count < 0 && errno != EAGAIN) || input(fed).empty()) {
+        close_fd(c.to_child);
       }
     }
     if (ready[0].revents != 0) {
-      const ssize_t count = read(c.from_child, block, sizeof block);
-      if (count <= 0) {
-        close(c.from_child);
-        c.from_child = -1;
-      } else {
-        result.output.append(block, static_cast<std::size_t>(count));
+      if (!read_ready(c, result.output)) {
+        close_fd(c.from_child);
+      } else if (result.output.size() >= read_at_most) {
+        result.output.resize(read_at_most);
+        close_fd(c.from_child);
       }
     }
   }
-  result.status = finish(c);
+  result.status = finish(c, &result.usage);
+  result.took_all = input(fed).empty();
   return result;
+}
+
+outcome run(const launch& how, std::string_view input) {
+  return run(how, [input](std::size_t at) { return input.substr(std::min(at, input.size())); });
 }
 
 const std::string& game_path() {

@@ -3,15 +3,30 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Every child is killed, and the test fails, when it is still running this
+// long after it started or has written more than this much: a game that loops
+// must neither hang the suite nor fill its memory.
+inline constexpr std::chrono::seconds child_deadline{60};
+inline constexpr std::size_t output_cap = std::size_t{64} << 20;
 
 // A program started with pipes on its standard input and output.
 struct child {
   pid_t pid = -1;
   int to_child = -1;    // the child's standard input
   int from_child = -1;  // the child's standard output
+  std::chrono::steady_clock::time_point deadline =
+      std::chrono::steady_clock::now() + child_deadline;
+  // Output read from the pipe and not yet handed out.
+  std::string unread{};
+  std::size_t output_bytes = 0;
 };
 
 struct launch {
@@ -31,39 +46,51 @@ struct launch {
 // As input_fd or output_fd: the child starts with that stream closed.
 inline constexpr int closed_stream = -2;
 
+// Whether this machine lets a process turn address randomisation off, as
+// pin_stack does; container sandboxes often refuse it.
+bool stack_can_be_pinned();
+
 child start(const launch& how);
 
-// Reads from the child until the output so far ends with marker; returns all
-// that was read. Fails the test if the output ends or stalls for seconds.
+// Reads from the child until the marker arrives; returns all that was read up
+// to and with it. Fails the test if the output ends first.
 std::string read_until(child& c, std::string_view marker);
 
 // Reads the child's output to its end, closes the pipes and returns it.
 std::string read_to_end(child& c);
 
 // Waits for the child; returns its exit status, or 128 plus the signal that
-// ended it.
-int finish(child& c);
-
-// As finish, and fills usage with what the child used: its peak memory, for
-// one. The peak counts the test's own pages the child was forked with, so
-// fork it while the test holds little. A child that has not ended within
-// seconds is killed and the test fails.
-int finish(child& c, rusage& usage);
+// ended it. When usage is given, fills it with what the child used: its peak
+// memory, for one. The peak counts the test's own pages the child was forked
+// with, so fork it while the test holds little.
+int finish(child& c, rusage* usage = nullptr);
 
 // Waits for the child to end, leaving it to finish, and returns how many write
 // calls it made.
 long write_calls(child& c);
 
+// The input of a run, handed out on demand: the bytes from offset at on that
+// lie together in memory, empty at the end. A huge input need never be held
+// whole.
+using input_source = std::function<std::string_view(std::size_t at)>;
+
+inline constexpr std::size_t read_all = std::numeric_limits<std::size_t>::max();
+
 struct outcome {
   std::string output;
   int status = -1;
+  // The child took its input to the end, rather than leaving part of it.
+  bool took_all = false;
+  rusage usage{};
 };
+
+// Runs a program to its end, feeding it input and reading its output at once,
+// so that neither pipe fills up and blocks the other. The test stops reading,
+// and closes the pipe, after read_at_most bytes.
+outcome run(const launch& how, const input_source& input, std::size_t read_at_most = read_all);
 
 // Runs a program to its end with input on its standard input.
 outcome run(const launch& how, std::string_view input);
 
 // The path of the native game, passed to the tests by the build.
 const std::string& game_path();
-
-// The exit status, or 128 plus the signal, from a waitpid status word.
-int exit_code(int wait_status);

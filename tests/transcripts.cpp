@@ -1,20 +1,17 @@
 #include "transcripts.hpp"
 
 #include <cstdint>
+#include <map>
 
-namespace {
+#include "texts.hpp"
 
-constexpr std::string_view prompt = "Guess th enumber (between 1 and 15): ";
-
-}  // namespace
-
-std::string typed(const transcript& t, int secret) {
+std::string typed(std::string_view input, int secret) {
   constexpr std::int64_t wrap = std::int64_t{1} << 32;
   const struct {
     std::string_view placeholder;
     std::int64_t number;
   } numbers[] = {{"{s}", secret}, {"{s+2^32}", secret + wrap}, {"{s-2^32}", secret - wrap}};
-  std::string text(t.input);
+  std::string text(input);
   for (const auto& [placeholder, number] : numbers) {
     const std::string digits = std::to_string(number);
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
@@ -25,21 +22,21 @@ std::string typed(const transcript& t, int secret) {
   return text;
 }
 
-std::string expected_output(const transcript& t, std::string_view line_end) {
+std::string expected_output(std::string_view answers, std::string_view line_end) {
   std::string text;
-  for (const char answer : t.answers) {
+  for (const char answer : answers) {
     switch (answer) {
       case 'P':
         text += prompt;
         continue;
       case 'H':
-        text += "Nope, try a higher number!";
+        text += higher;
         break;
       case 'L':
-        text += "Nope, try a lower number!";
+        text += lower;
         break;
       default:
-        text += "You guessed the number!";
+        text += won;
         break;
     }
     text += line_end;
@@ -47,22 +44,80 @@ std::string expected_output(const transcript& t, std::string_view line_end) {
   return text;
 }
 
-int learn_secret(const launch& how) {
+known_secret learn_secret(const launch& how, std::string_view line_end) {
   const outcome o = run(how, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n");
-  if (o.output.find("You guessed the number!") == std::string::npos) {
-    return 0;
+  std::string answers;
+  for (int secret = 1; secret <= 15; ++secret) {
+    if (o.status == 0 && o.output == expected_output(answers + "PW", line_end)) {
+      return {secret};
+    }
+    answers += "PH";
   }
-  int wrong = 0;
-  for (std::size_t at = o.output.find("Nope"); at != std::string::npos;
-       at = o.output.find("Nope", at + 1)) {
-    ++wrong;
-  }
-  return wrong + 1;
+  return {.failure = "guessing 1 to 15 in turn, the game ended with status " +
+                     std::to_string(o.status) + " and wrote \"" + o.output.substr(0, 1000) +
+                     "\", not prompts and higher answers up to the win"};
 }
 
-int learn_repeated_secret(const launch& how) {
-  const int first = learn_secret(how);
-  return first != 0 && learn_secret(how) == first ? first : 0;
+const runner& native_runner() {
+  static const runner native{"native", {{game_path()}, true}, "\n", same_stack::pinned};
+  return native;
 }
 
-std::string transcript_name(const transcript& t) { return t.name; }
+namespace {
+
+known_secret learn_from_two_games(const runner& r) {
+  if (r.secret == same_stack::pinned && !stack_can_be_pinned()) {
+    return {.skip =
+                "address randomisation cannot be turned off here (personality is refused), "
+                "so the stack cannot be pinned and no game's secret is known"};
+  }
+  const known_secret first = learn_secret(r.how, r.line_end);
+  if (first.number == 0) {
+    return first;
+  }
+  const known_secret second = learn_secret(r.how, r.line_end);
+  if (second.number == 0 || second.number == first.number) {
+    return second;
+  }
+  const std::string chose = "two " + std::string(r.name) + " games chose " +
+                            std::to_string(first.number) + " and " + std::to_string(second.number);
+  if (r.secret == same_stack::pinned) {
+    return {.failure = chose +
+                       " with their stacks at one address, so the secret depends on more "
+                       "than the stack"};
+  }
+  return {.skip = chose + ": the platform placed their stacks apart, so no game's secret is known"};
+}
+
+}  // namespace
+
+const known_secret& secret_of(const runner& r) {
+  static std::map<std::string, known_secret> learnt;
+  const auto [at, fresh] = learnt.try_emplace(r.name);
+  if (fresh) {
+    at->second = learn_from_two_games(r);
+  }
+  return at->second;
+}
+
+// Byte for byte, and the status is 0 however the game ends.
+TEST_P(Transcript, MatchesByteForByte) {
+  const auto& [r, t] = GetParam();
+  const known_secret& secret = secret_of(r);
+  if (!secret.failure.empty()) {
+    FAIL() << secret.failure;
+  }
+  if (!secret.skip.empty()) {
+    GTEST_SKIP() << secret.skip;
+  }
+  const outcome o = run(r.how, typed(t.input, secret.number));
+  EXPECT_EQ(o.output, expected_output(t.answers, r.line_end)) << "secret " << secret.number;
+  EXPECT_EQ(o.status, 0);
+}
+
+// Linked into test programs that play no transcripts too.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
+
+std::string transcript_case_name(const testing::TestParamInfo<Transcript::ParamType>& info) {
+  return std::get<1>(info.param).name;
+}

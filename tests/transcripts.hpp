@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "process.hpp"
 
@@ -47,20 +50,51 @@ inline constexpr transcript transcripts[] = {
     {"invalid_utf8", "\xff\xfe{s}\n", "P"},
 };
 
-// The input of t for a game whose secret is secret.
-std::string typed(const transcript& t, int secret);
+// input with the placeholders filled in for a game whose secret is secret.
+std::string typed(std::string_view input, int secret);
 
-// The whole output of t, with line_end closing each answer.
-std::string expected_output(const transcript& t, std::string_view line_end);
+// The whole output of answers, with line_end closing each answer.
+std::string expected_output(std::string_view answers, std::string_view line_end);
 
-// Learns the secret of a game pinned to one stack address by guessing 1 to 15
-// in turn; returns 0 when the game never said the number was guessed.
-int learn_secret(const launch& how);
+// What a test knows of the secret of a game: the number, or why it is unknown.
+struct known_secret {
+  int number = 0;
+  // A fault of the game: its output or its choice was wrong.
+  std::string failure{};
+  // No fault of the game: the platform leaves the secret to chance.
+  std::string skip{};
+};
 
-// Learns the secret of two games; returns it when both chose the same one,
-// and 0 otherwise, when no game's secret can be known in advance.
-int learn_repeated_secret(const launch& how);
+// Learns the secret by guessing 1 to 15 in turn; a failure unless the game
+// answers exactly with prompts and higher answers up to the win.
+known_secret learn_secret(const launch& how, std::string_view line_end);
 
-// Names a case in test listings and failure messages.
-std::string transcript_name(const transcript& t);
+// How a runner's games come to have the same secret.
+enum class same_stack {
+  // The test pins the stack: games that differ are at fault.
+  pinned,
+  // The platform happens to place it alike (Wine does): games that differ
+  // leave the secret unknown.
+  by_chance,
+};
+
+// A way of starting the game, and what it makes of the line ends.
+struct runner {
+  const char* name;
+  launch how;
+  std::string_view line_end;
+  same_stack secret;
+};
+inline void PrintTo(const runner& r, std::ostream* out) { *out << r.name; }
+
+// The native game with its stack pinned.
+const runner& native_runner();
+
+// The secret of the games r starts, from two of them, learnt once a process.
+const known_secret& secret_of(const runner& r);
+
+// Every transcript, played with a runner; each test program instantiates it
+// with its own.
+class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>> {};
 inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
+std::string transcript_case_name(const testing::TestParamInfo<Transcript::ParamType>& info);

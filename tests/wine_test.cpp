@@ -4,48 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "driver.hpp"
 #include "process.hpp"
 #include "transcripts.hpp"
 
 namespace {
 
-const launch under_wine{{WINE_LOADER, WINDOWS_GUESS_PATH}, false};
-
 // Wine places the stack at the same address in every run, so every game
-// chooses the same secret; 0 when two games disagree and it is unknown.
-int wine_secret() {
-  static const int secret = learn_repeated_secret(under_wine);
-  return secret;
-}
+// chooses the same secret.
+const runner wine{"Wine", {{WINE_LOADER, WINDOWS_GUESS_PATH}}, "\r\n", same_stack::by_chance};
 
-class WineTranscript : public testing::TestWithParam<transcript> {};
-
-TEST_P(WineTranscript, MatchesWithCrlfLineEnds) {
-  const int secret = wine_secret();
-  if (secret == 0) {
-    GTEST_SKIP() << "two games under Wine chose different secrets, so no game's secret is known";
-  }
-  const transcript& t = GetParam();
-  const outcome o = run(under_wine, typed(t, secret));
-  EXPECT_EQ(o.output, expected_output(t, "\r\n")) << "secret " << secret;
-  EXPECT_EQ(o.status, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Wine, WineTranscript, testing::ValuesIn(transcripts),
-                         [](const auto& param) { return transcript_name(param.param); });
+INSTANTIATE_TEST_SUITE_P(Wine, Transcript,
+                         testing::Combine(testing::Values(wine), testing::ValuesIn(transcripts)),
+                         transcript_case_name);
 
 // Each prompt reaches the pipe before the game waits, though the runtime
 // buffers a pipe, and the last answer before the game ends.
 TEST(Wine, DriverOverPipesWinsInFourGuesses) {
-  child c = start(under_wine);
-  const int guesses = play_by_halving(c, "\n", "\r\n", false);
-  EXPECT_GE(guesses, 1);
-  EXPECT_LE(guesses, 4);
-  EXPECT_EQ(read_to_end(c), "");
-  EXPECT_EQ(finish(c), 0);
+  child c = start(wine.how);
+  expect_win_by_halving(c, "\n", "\r\n", false);
 }
 
 }  // namespace
