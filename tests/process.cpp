@@ -79,8 +79,11 @@ void close_pipes(child& c) {
 
 // Fails the test and kills the child, which ends its output and its input.
 void give_up(child& c, std::string_view why) {
-  ADD_FAILURE() << why << "; the program was killed";
-  kill(c.pid, SIGKILL);
+  if (!c.killed) {
+    ADD_FAILURE() << why << ", and was killed";
+    kill(c.pid, SIGKILL);
+    c.killed = true;
+  }
 }
 
 // The time left before the child's deadline, in whole milliseconds rounded up.

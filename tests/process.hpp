@@ -15,7 +15,7 @@
 // long after it started or has written more than this much: a game that loops
 // must neither hang the suite nor fill its memory.
 inline constexpr std::chrono::seconds child_deadline{60};
-inline constexpr std::size_t output_cap = std::size_t{64} << 20;
+inline constexpr std::size_t output_cap = std::size_t{8} << 20;
 
 // A program started with pipes on its standard input and output.
 struct child {
@@ -27,6 +27,7 @@ struct child {
   // Output read from the pipe and not yet handed out.
   std::string unread{};
   std::size_t output_bytes = 0;
+  bool killed = false;
 };
 
 struct launch {
