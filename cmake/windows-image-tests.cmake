@@ -68,5 +68,6 @@ target_compile_definitions(wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}"
 add_dependencies(wine_test windows_image)
 # One process for all games, so that the secret is learnt once a run.
 add_test(NAME wine_game COMMAND wine_test)
-set_tests_properties(wine_game PROPERTIES FIXTURES_REQUIRED wine)
+# All the Wine games run in one test process; each has a deadline of its own.
+set_tests_properties(wine_game PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 set_tests_properties(wine_start wine_stop wine_game PROPERTIES ENVIRONMENT "${wine_environment}")

@@ -27,7 +27,8 @@ games=(
 if command -v valgrind >/dev/null; then
   for entry in "${games[@]}"; do
     IFS='|' read -r name input output <<<"$entry"
-    log=$(printf '%b' "$input" | valgrind --error-exitcode=99 "$game" 2>&1 >"$output")
+    # A game that never ends must not hold the suite up.
+    log=$(printf '%b' "$input" | timeout 120 valgrind --error-exitcode=99 "$game" 2>&1 >"$output")
     status=$?
     [ "$status" = 0 ] || fail "$name: valgrind reports errors or the status is $status: $log"
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
