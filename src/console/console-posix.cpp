@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "../game/state.hpp"
@@ -46,38 +47,6 @@ bool flush_block() {
   return ok;
 }
 
-bool put(const char* bytes, std::size_t count) {
-  bool ok = true;
-  if (count > block_size - output_used) {
-    ok = flush_block();
-    if (count > block_size) {
-      return write_all(bytes, count) && ok;
-    }
-  }
-  std::memcpy(output_bytes + output_used, bytes, count);
-  output_used += count;
-  return ok;
-}
-
-// Writes the decimal digits of value, with a minus sign when negative, into
-// the end of text; returns where they begin.
-char* format_decimal(std::int32_t value, char* end) {
-  // Unsigned, so that the lowest value has a magnitude too.
-  auto magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    magnitude = 0U - magnitude;
-  }
-  char* digits = end;
-  do {
-    *--digits = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) {
-    *--digits = '-';
-  }
-  return digits;
-}
-
 // True when a read of standard input would return at once.
 bool input_is_waiting() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -101,37 +70,6 @@ bool refill_from_stdin(input& in) {
   return true;
 }
 
-// Writes format with value in place of its "%d" into the block; returns the
-// count of characters, or -1 when a write failed.
-int write_expansion(const char* format, std::int64_t value) {
-  bool ok = true;
-  std::size_t count = 0;
-  const char* text = format;
-  while (const char* percent = std::strchr(text, '%')) {
-    const auto plain = static_cast<std::size_t>(percent - text);
-    ok = put(text, plain) && ok;
-    count += plain;
-    if (percent[1] == 'd') {
-      char digits[16];
-      char* const end = digits + sizeof digits;
-      const char* const first = format_decimal(static_cast<std::int32_t>(value), end);
-      const auto length = static_cast<std::size_t>(end - first);
-      ok = put(first, length) && ok;
-      count += length;
-      text = percent + 2;
-    } else {
-      // No conversion the game uses: written as it stands.
-      ok = put(percent, 1) && ok;
-      ++count;
-      text = percent + 1;
-    }
-  }
-  const std::size_t rest = std::strlen(text);
-  ok = put(text, rest) && ok;
-  count += rest;
-  return ok ? static_cast<int>(count) : -1;
-}
-
 // The game writes the same few constant texts with the same values over and
 // over: each is expanded once, remembered, and from then on copied whole.
 // Over a long batch of turns that saves most of the cost of the output.
@@ -147,17 +85,28 @@ constexpr std::size_t remembered = 4;
 expansion expansions[remembered];
 std::size_t expansions_used = 0;
 
+// A slot not yet used holds no format, which no text matches.
 const expansion* find_expansion(const char* format, std::int64_t value) {
-  for (std::size_t i = 0; i < expansions_used; ++i) {
-    if (expansions[i].format == format && expansions[i].value == value) {
-      return &expansions[i];
+  for (const expansion& known : expansions) {
+    if (known.format == format && known.value == value) {
+      return &known;
     }
   }
   return nullptr;
 }
 
-// Makes room in the block for a whole expansion, so that one written there
-// lies in one piece.
+void remember(const char* format, std::int64_t value, const char* bytes, std::size_t length) {
+  if (length > sizeof expansion::bytes || expansions_used == remembered) {
+    return;
+  }
+  expansion& learnt = expansions[expansions_used++];
+  learnt.format = format;
+  learnt.value = value;
+  learnt.length = length;
+  std::memcpy(learnt.bytes, bytes, length);
+}
+
+// Makes room in the block for a whole remembered expansion.
 bool make_room() { return block_size - output_used >= sizeof expansion::bytes || flush_block(); }
 
 int put_expansion(const expansion& known) {
@@ -165,6 +114,39 @@ int put_expansion(const expansion& known) {
   std::memcpy(output_bytes + output_used, known.bytes, sizeof known.bytes);
   output_used += known.length;
   return ok ? static_cast<int>(known.length) : -1;
+}
+
+// Formats into what is left of the block; returns the length of the whole
+// expansion, which did not fit when it is not below the room given, since the
+// formatter also writes a terminating zero.
+int format_into_block(const char* format, int value) {
+  return std::snprintf(output_bytes + output_used, block_size - output_used, format, value);
+}
+
+// Expands format with the platform's formatter into the block, and remembers
+// a short expansion. A text longer than the whole block, which the game never
+// writes, goes straight to standard output after the block.
+// Out of line, since it runs a few times a game: what runs every turn is then
+// short enough to go inline into the game's loop.
+[[gnu::noinline]] int expand(const char* format, std::int64_t value) {
+  // "%d" takes the low 32 bits.
+  const auto low_bits = static_cast<int>(value);
+  int count = format_into_block(format, low_bits);
+  if (count < 0) {
+    return -1;
+  }
+  bool ok = true;
+  if (static_cast<std::size_t>(count) >= block_size - output_used) {
+    ok = flush_block();
+    count = format_into_block(format, low_bits);
+    if (static_cast<std::size_t>(count) >= block_size) {
+      const int written = dprintf(STDOUT_FILENO, format, low_bits);
+      return ok && written >= 0 ? count : -1;
+    }
+  }
+  remember(format, value, output_bytes + output_used, static_cast<std::size_t>(count));
+  output_used += static_cast<std::size_t>(count);
+  return ok ? count : -1;
 }
 
 constinit input standard_input{input_bytes, input_bytes, refill_from_stdin};
@@ -175,20 +157,7 @@ int show_message(const char* format, std::int64_t value) {
   if (const expansion* known = find_expansion(format, value)) {
     return put_expansion(*known);
   }
-  const bool ok = make_room();
-  const std::size_t start = output_used;
-  const int count = write_expansion(format, value);
-  // With room made first, a short expansion is written without a flush and
-  // so lies whole in the block.
-  if (count >= 0 && static_cast<std::size_t>(count) <= sizeof expansion::bytes &&
-      expansions_used < remembered) {
-    expansion& learnt = expansions[expansions_used++];
-    learnt.format = format;
-    learnt.value = value;
-    learnt.length = static_cast<std::size_t>(count);
-    std::memcpy(learnt.bytes, output_bytes + start, learnt.length);
-  }
-  return ok ? count : -1;
+  return expand(format, value);
 }
 
 int read_guess() {
