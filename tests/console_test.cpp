@@ -91,13 +91,13 @@ TEST(Console, WritesEveryTextWholeAndInOrder) {
 // is not cut short: the block leaves first.
 TEST(Console, KeepsATextWholeAtTheEndOfTheBlock) {
   constexpr char dot[] = ".";
-  constexpr int block = 1 << 16;
+  constexpr std::size_t block = std::size_t{1} << 16;
   const std::string long_expanded = "123" + std::string(long_text + 2);
   const captured_output out;
   std::string expected;
-  for (int room = 0; room <= 130; ++room) {
+  for (std::size_t room = 0; room <= 130; ++room) {
     flush_output();
-    for (int i = 0; i < block - room; ++i) {
+    for (std::size_t i = 0; i < block - room; ++i) {
       (void)show_message(dot, 0);
     }
     EXPECT_EQ(show_message(long_text, 123), static_cast<int>(long_expanded.size()));

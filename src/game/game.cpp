@@ -6,6 +6,7 @@
 
 namespace {
 
+// "th enumber" is the game's own spelling, kept on purpose: do not correct it.
 constexpr char prompt_format[] = "Guess th enumber (between 1 and %d): ";
 constexpr char higher_message[] = "Nope, try a higher number!\n";
 constexpr char lower_message[] = "Nope, try a lower number!\n";
