@@ -14,6 +14,9 @@ failed=0
 mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.hpp' 2>/dev/null | sort)
 clang-format --dry-run -Werror "${sources[@]}" || failed=1
 mapfile -t game < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
-report=$(clang-tidy --quiet -p "$build_dir" "${game[@]}" 2>&1) || failed=1
+# The compile commands may be g++'s, with link-time optimisation flags that clang
+# does not know.
+report=$(clang-tidy --quiet -p "$build_dir" --extra-arg=-Wno-ignored-optimization-argument \
+  "${game[@]}" 2>&1) || failed=1
 grep -v 'warnings generated' <<<"$report"
 exit "$failed"
