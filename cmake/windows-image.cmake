@@ -8,11 +8,11 @@ set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
 
 # Size over speed, and nothing in the image that no one reads: no compiler
-# signature, no padding between functions. The unwind tables stay, as the
-# x64 convention wants them for every function with a frame: debuggers,
-# crash dumps and stack walks go through them. The small code model reaches the game's data directly,
-# where MinGW's default goes through a cell of its address in case the data
-# came from a DLL.
+# signature, no padding between functions. The unwind tables stay, since the
+# x64 convention wants them for every function with a frame: debuggers, crash
+# dumps and stack walks go through them. The small code model reaches the
+# game's data directly, where MinGW's default goes through a cell of its
+# address in case the data came from a DLL.
 set(windows_image_compile_options -Os -fno-ident -falign-functions=1 -mcmodel=small)
 foreach(part IN ITEMS guess_game guess_reader guess)
   target_compile_options(${part} PRIVATE ${windows_image_compile_options})
@@ -35,6 +35,8 @@ target_link_options(
   # Base relocations, so that the loader may move the image: for the
   # addresses in the input window, and for any absolute address to come.
   -Wl,--enable-reloc-section
+  # Puts the unwind data with the read-only data; an addition to ld's own
+  # script, not a replacement.
   -Wl,-T,${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld
   # No time stamp, so that every build of the same sources is the same bytes.
   -Wl,--no-insert-timestamp
@@ -44,5 +46,6 @@ target_link_options(
   # Stripped, the image keeps no symbols; the map beside it still shows where
   # play_game lies.
   -Wl,-Map,$<TARGET_FILE_DIR:guess>/guess.map)
-set_target_properties(guess PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld)
+set_target_properties(guess PROPERTIES LINK_DEPENDS
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld)
 target_link_libraries(guess PRIVATE ucrt)

@@ -57,7 +57,10 @@ def relocation_entries(table, fail):
     """(type, rva) for each entry of the blocks of base relocations."""
     offset = 0
     while offset < len(table):
-        page, size = struct.unpack_from("<II", table.ljust(offset + 8, b"\0"), offset)
+        if offset + 8 > len(table):
+            fail(f"base relocation block at {offset:#x} of the directory is cut short")
+            return
+        page, size = struct.unpack_from("<II", table, offset)
         if size < 8 or size % 4 or offset + size > len(table):
             fail(f"base relocation block at {offset:#x} of the directory has a size of {size}")
             return
