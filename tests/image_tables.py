@@ -70,7 +70,7 @@ def relocation_entries(table, fail):
 
 
 def check_relocations(pe, fail):
-    """Returns the count of fixups."""
+    """Returns the rva of each fixup."""
     base = pe.OPTIONAL_HEADER.ImageBase
     end = base + pe.OPTIONAL_HEADER.SizeOfImage
     table = data_directory(pe, "IMAGE_DIRECTORY_ENTRY_BASERELOC")
@@ -104,7 +104,7 @@ def check_relocations(pe, fail):
             rva = section.VirtualAddress + offset
             if base <= value < end and rva not in fixups:
                 fail(f"address {value:#x} at {rva:#x} in {section_name(section)} has no fixup")
-    return len(fixups)
+    return fixups
 
 
 def function_table(pe, fail):
@@ -150,7 +150,20 @@ def is_jump_alone(pe, rva):
     return pe.get_data(rva, len(JUMP_THROUGH_CELL)) == JUMP_THROUGH_CELL
 
 
-def check_unwind(pe, map_path, fail):
+def code_pointers(pe, fixups):
+    """(address, name) for each address of code that the image holds: the
+    functions that the map does not name, such as the input's refill."""
+    base = pe.OPTIONAL_HEADER.ImageBase
+    pointers = []
+    for rva in sorted(fixups):
+        address = pe.get_qword_at_rva(rva)
+        code = section_at(pe, address - base, 1) if address >= base else None
+        if code is not None and code.Characteristics & EXECUTE:
+            pointers.append((address, f"the function whose address is held at {rva:#x}"))
+    return pointers
+
+
+def check_unwind(pe, map_path, fixups, fail):
     """Returns the count of functions with unwind data."""
     ranges = function_table(pe, fail)
     begins = {begin for begin, _ in ranges}
@@ -158,7 +171,7 @@ def check_unwind(pe, map_path, fail):
     functions = mapped_functions(map_path)
     if not any(name == "play_game" for _, name in functions):
         fail(f"{map_path} names no play_game in .text")
-    for address, name in functions:
+    for address, name in functions + code_pointers(pe, fixups):
         rva = address - base
         # A function that is a jump alone allocates no stack, calls nothing
         # and saves no register: the convention wants no entry for it.
@@ -173,12 +186,12 @@ def main(image_path, map_path):
     pe = pefile.PE(image_path, fast_load=True)
     check_sections(pe, failures.append)
     fixups = check_relocations(pe, failures.append)
-    functions = check_unwind(pe, map_path, failures.append)
+    functions = check_unwind(pe, map_path, fixups, failures.append)
     for failure in failures:
         print(f"FAIL: {failure}")
     if failures:
         return 1
-    print(f"relocations, function table and section rights hold: {fixups} fixups, "
+    print(f"relocations, function table and section rights hold: {len(fixups)} fixups, "
           f"{functions} functions with unwind data")
     return 0
 
