@@ -38,6 +38,27 @@ ExternalProject_Add(
 add_test(NAME windows_image_checks
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_checks.sh ${GUESS_MINGW_OBJDUMP}
                  ${windows_dir}/guess.exe ${windows_dir}/guess.map)
+# The relocations, function table and section rights, read with pefile.
+# Debian's python3 has it where one found first on the PATH may not.
+find_program(GUESS_PYTHON3 python3)
+set(pefile_python "")
+foreach(python IN ITEMS ${GUESS_PYTHON3} /usr/bin/python3)
+  execute_process(COMMAND ${python} -c "import pefile" RESULT_VARIABLE status OUTPUT_QUIET
+                  ERROR_QUIET)
+  if(status EQUAL 0)
+    set(pefile_python ${python})
+    break()
+  endif()
+endforeach()
+if(pefile_python)
+  add_test(NAME windows_image_tables
+           COMMAND ${pefile_python} ${CMAKE_CURRENT_SOURCE_DIR}/image_tables.py
+                   ${windows_dir}/guess.exe ${windows_dir}/guess.map)
+  set_tests_properties(windows_image_tables PROPERTIES TIMEOUT 60)
+else()
+  guess_skipped_test(windows_image_tables
+                     "no python3 with pefile (Debian: python3-pefile): the image's tables are not read")
+endif()
 add_test(NAME windows_image_reproducible
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND}
                  ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR})

@@ -7,13 +7,13 @@ add_executable(guess src/console/console-win32.cpp src/game/guess.rc)
 set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
 
-# Size over speed, and nothing in the image that no one reads: no unwind
-# tables (nothing throws or unwinds), no compiler signature, no padding
-# between functions. The small code model reaches the game's data directly,
-# where MinGW's default goes through a cell of its address in case the data
-# came from a DLL.
-set(windows_image_compile_options -Os -fno-asynchronous-unwind-tables -fno-unwind-tables
-                                  -fno-ident -falign-functions=1 -mcmodel=small)
+# Size over speed, and nothing in the image that no one reads: no compiler
+# signature, no padding between functions. The unwind tables stay, since the
+# x64 convention wants them for every function with a frame: debuggers, crash
+# dumps and stack walks go through them. The small code model reaches the
+# game's data directly, where MinGW's default goes through a cell of its
+# address in case the data came from a DLL.
+set(windows_image_compile_options -Os -fno-ident -falign-functions=1 -mcmodel=small)
 foreach(part IN ITEMS guess_game guess_reader guess)
   target_compile_options(${part} PRIVATE ${windows_image_compile_options})
 endforeach()
@@ -32,11 +32,12 @@ target_link_options(
   -Wl,--dynamicbase
   -Wl,--high-entropy-va
   -Wl,--nxcompat
-  # Base relocations for any absolute address the image may come to hold.
-  # Today every address in it is relative to the instruction, so there are
-  # none to write and ld leaves out the .reloc section; the image is not
-  # marked as stripped of relocations, and needs none to be moved.
+  # Base relocations, so that the loader may move the image: for the
+  # addresses in the input window, and for any absolute address to come.
   -Wl,--enable-reloc-section
+  # Puts the unwind data with the read-only data; an addition to ld's own
+  # script, not a replacement.
+  -Wl,-T,${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld
   # No time stamp, so that every build of the same sources is the same bytes.
   -Wl,--no-insert-timestamp
   # Drops the import library's jump stubs for the functions that the console
@@ -45,4 +46,6 @@ target_link_options(
   # Stripped, the image keeps no symbols; the map beside it still shows where
   # play_game lies.
   -Wl,-Map,$<TARGET_FILE_DIR:guess>/guess.map)
+set_target_properties(guess PROPERTIES LINK_DEPENDS
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld)
 target_link_libraries(guess PRIVATE ucrt)

@@ -3,7 +3,8 @@
 # What the loader sees of the Windows image: a 64-bit console program whose
 # entry point is play_game itself, which links nothing of the C runtime but
 # its import library, imports from two of the runtime's DLLs alone, opts into
-# address randomisation, carries its manifest, and fits in 4 KiB.
+# address randomisation, carries its manifest, and fits in 6 KiB (5632 bytes
+# today). image_tables.py reads its relocations and function table.
 set -u
 objdump=$1
 image=$2
@@ -29,8 +30,7 @@ grep -q 'file format pei-x86-64' <<<"$headers" || fail "not an x86-64 PE image"
 dll_flags=$((0x$(field DllCharacteristics)))
 (((dll_flags & 0x160) == 0x160)) ||
   fail "DllCharacteristics $(field DllCharacteristics) lack high-entropy VA, dynamic base or NX"
-# Relocations stripped (0x1) would pin the image to its preferred base. Every
-# address in it is relative, so it needs no base relocations to move.
+# Relocations stripped (0x1) would pin the image to its preferred base.
 characteristics=$(($(field Characteristics)))
 (((characteristics & 0x1) == 0)) || fail "marked as not relocatable: $(field Characteristics)"
 (((characteristics & 0x20) != 0)) || fail "not large-address aware: $(field Characteristics)"
@@ -108,7 +108,7 @@ else
 fi
 
 size=$(stat -c %s "$image")
-[ "$size" -le 4096 ] || fail "the image is $size bytes, more than 4096"
+[ "$size" -le 6144 ] || fail "the image is $size bytes, more than 6144"
 
 [ "$failed" = 0 ] && echo "all image checks passed: $size bytes"
 exit "$failed"

@@ -20,7 +20,7 @@ top=guess-$version-win64
 zip=$work/out/$top.zip
 [ -f "$zip" ] || fail "no $zip; cpack made: $(ls "$work/out")"
 
-expected=$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/guess.exe")
+expected=$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/guess.exe" "$top/windows-notes.txt")
 found=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 [ "$found" = "$expected" ] || fail "zip contents differ:
 $found
@@ -30,4 +30,13 @@ unzip -p "$zip" "$top/guess.exe" | cmp -s - "$build/guess.exe" ||
   fail "the zip's guess.exe is not the one built"
 unzip -p "$zip" "$top/README.md" | cmp -s - "$source/README.md" ||
   fail "the zip's README.md is not the source's"
+# Notepad before Windows 10 shows a line feed alone as no line end at all,
+# and text beyond ASCII by the code page of the day.
+notes=$work/windows-notes.txt
+unzip -p "$zip" "$top/windows-notes.txt" >"$notes"
+[ -s "$notes" ] || fail "the zip's windows-notes.txt is empty"
+tr -d '\r' <"$notes" | awk '{ printf "%s\r\n", $0 }' | cmp -s - "$notes" ||
+  fail "windows-notes.txt does not end every line, the last one too, with CR LF and nothing else"
+! LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$notes" || fail "windows-notes.txt is not plain ASCII"
+grep -q '@' "$notes" && fail "windows-notes.txt has a placeholder left: $(grep '@' "$notes")"
 unzip -l "$zip"

@@ -52,10 +52,9 @@ bool refill_from_stdin(input& in) {
   return true;
 }
 
-// All zero, an empty window, so that it lies in .bss: a pointer set at build
-// time would cost the image a data section and a relocation. read_guess sets
-// the refill.
-constinit input standard_input{nullptr, nullptr, nullptr};
+// Empty until the first read. Set at build time, so its three addresses are
+// absolute ones that the loader fixes up wherever it places the image.
+constinit input standard_input{input_bytes, input_bytes, refill_from_stdin};
 
 }  // namespace
 
@@ -70,7 +69,6 @@ int show_message(const char* format, std::int64_t value) {
 }
 
 int read_guess() {
-  standard_input.refill = refill_from_stdin;
   std::int32_t value = 0;
   const int result = scan_decimal(standard_input, value);
   if (result == scan_converted) {
