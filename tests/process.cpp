@@ -57,6 +57,7 @@ std::vector<std::string> pinned_environment(std::size_t shift) {
   return environment;
 }
 
+// As execve takes them: a pointer to each string, then a null one.
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> list;
   for (std::string& s : strings) {

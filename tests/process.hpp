@@ -17,7 +17,7 @@
 inline constexpr std::chrono::seconds child_deadline{60};
 inline constexpr std::size_t output_cap = std::size_t{8} << 20;
 
-// A program started with pipes on its standard input and output.
+// A program started with pipes on its standard input, output and error.
 struct child {
   pid_t pid = -1;
   int to_child = -1;           // the child's standard input
