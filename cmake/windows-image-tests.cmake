@@ -13,7 +13,7 @@ find_program(GUESS_WINESERVER NAMES wineserver PATHS /usr/lib/wine /usr/lib64/wi
 function(guess_skipped_test name why)
   message(STATUS "${why}")
   add_test(NAME ${name} COMMAND sh -c "echo 'skipped: ${why}'; exit 77")
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 10)
 endfunction()
 
 if(NOT GUESS_MINGW_CXX OR NOT GUESS_MINGW_OBJDUMP)
@@ -62,6 +62,8 @@ endif()
 add_test(NAME windows_image_reproducible
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND}
                  ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR})
+set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 120)
+set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300)
 
 if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
   guess_skipped_test(wine_game "Wine not found (Debian: wine64): the Windows image is not played")
@@ -80,7 +82,7 @@ foreach(action IN ITEMS start stop)
                    ${GUESS_WINE_LOADER})
 endforeach()
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
 add_executable(wine_test wine_test.cpp)
 target_link_libraries(wine_test PRIVATE guess_process GTest::gtest_main)

@@ -25,12 +25,17 @@ games=(
   "full_output|0\n16\n0\n16\n|/dev/full"
 )
 if command -v valgrind >/dev/null; then
+  errors=$(mktemp) || exit 1
+  trap 'rm -f "$errors"' EXIT
   for entry in "${games[@]}"; do
     IFS='|' read -r name input output <<<"$entry"
-    # A game that never ends must not hold the suite up.
-    log=$(printf '%b' "$input" | timeout 120 valgrind --error-exitcode=99 "$game" 2>&1 >"$output")
+    # A game that never ends must not hold the suite up. Valgrind reports on
+    # descriptor 3, so that the game's own standard error is seen apart.
+    log=$(printf '%b' "$input" |
+      timeout 120 valgrind --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
     status=$?
     [ "$status" = 0 ] || fail "$name: valgrind reports errors or the status is $status: $log"
+    [ ! -s "$errors" ] || fail "$name: wrote to standard error: $(head -c 500 "$errors" | od -c)"
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
       fail "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"
   done

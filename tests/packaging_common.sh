@@ -22,8 +22,10 @@ fresh_dir() {
   rm -rf "$1" && mkdir -p "$1" || fail "cannot make $1"
 }
 
-# What the game writes when its input is empty: the prompt alone, and status 0.
+# What the game writes when its input is empty: the prompt alone, nothing on
+# standard error, and status 0.
 check_plays() {
-  out=$("$1" </dev/null) || fail "$1 exited with status $?"
-  [ "$out" = "Guess th enumber (between 1 and 15): " ] || fail "$1 wrote '$out' on empty input"
+  out=$("$1" </dev/null 2>&1) || fail "$1 exited with status $?"
+  [ "$out" = "Guess th enumber (between 1 and 15): " ] ||
+    fail "$1 wrote '$out' to standard output and error on empty input"
 }

@@ -36,7 +36,39 @@ int exit_code(int wait_status) {
 // Exits with this when the stack cannot be pinned.
 constexpr int refused = 126;
 
-[[noreturn]] void exec_child(const launch& how, int in, int out) {
+// A pinned child's stack is shifted by padding in this many variables of at
+// most 64 KiB each: the kernel takes no single string of 128 KiB or more, and
+// with the count fixed the array of pointers to them keeps its size.
+constexpr std::size_t pad_variables = 4;
+constexpr std::size_t pad_most = 65536;
+
+// The environment of a pinned child: fixed, but for the padding.
+std::vector<std::string> pinned_environment(std::size_t shift) {
+  if (shift % 16 != 0 || shift > pad_variables * pad_most) {
+    throw std::invalid_argument("stack_shift " + std::to_string(shift) +
+                                " is not a multiple of 16 up to 256 KiB");
+  }
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+  for (std::size_t i = 0; i < pad_variables; ++i) {
+    const std::size_t part = std::min(shift, pad_most);
+    environment.push_back("PAD" + std::to_string(i) + "=" + std::string(part, 'x'));
+    shift -= part;
+  }
+  return environment;
+}
+
+// As execve takes them: a pointer to each string, then a null one.
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  for (std::string& s : strings) {
+    list.push_back(s.data());
+  }
+  list.push_back(nullptr);
+  return list;
+}
+
+[[noreturn]] void exec_child(const launch& how, char* const* environment, int in, int out,
+                             int err) {
   if (how.pin_stack) {
     // Without randomisation the stack's place depends only on the command and
     // the environment, which are fixed here.
@@ -47,21 +79,16 @@ constexpr int refused = 126;
   if (how.default_sigpipe) {
     std::signal(SIGPIPE, SIG_DFL);
   }
-  for (const auto& [from, to] : {std::pair{in, STDIN_FILENO}, std::pair{out, STDOUT_FILENO}}) {
+  for (const auto& [from, to] : {std::pair{in, STDIN_FILENO}, std::pair{out, STDOUT_FILENO},
+                                 std::pair{err, STDERR_FILENO}}) {
     if (from == closed_stream) {
       close(to);
     } else {
       dup2(from, to);
     }
   }
-  std::vector<char*> argv;
-  for (const std::string& arg : how.command) {
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  }
-  argv.push_back(nullptr);
-  static char fixed_path[] = "PATH=/usr/bin:/bin";
-  char* fixed_environment[] = {fixed_path, nullptr};
-  execve(argv[0], argv.data(), how.pin_stack ? fixed_environment : environ);
+  std::vector<std::string> command = how.command;
+  execve(command[0].c_str(), pointers(command).data(), environment);
   _exit(127);
 }
 
@@ -70,11 +97,6 @@ void close_fd(int& fd) {
     close(fd);
     fd = -1;
   }
-}
-
-void close_pipes(child& c) {
-  close_fd(c.to_child);
-  close_fd(c.from_child);
 }
 
 // Fails the test and kills the child, which ends its output and its input.
@@ -116,9 +138,9 @@ bool wait_ready(child& c, pollfd* fds, nfds_t count) {
 // Reads what the child has written, which poll found waiting, onto the end of
 // text; false at the end of its output, or when it has written too much and
 // was killed.
-bool read_ready(child& c, std::string& text) {
+bool read_ready(child& c, int fd, std::string& text) {
   char block[65536];
-  const ssize_t count = read(c.from_child, block, sizeof block);
+  const ssize_t count = read(fd, block, sizeof block);
   // A terminal whose program has ended reports an error rather than the end.
   if (count <= 0) {
     return false;
@@ -132,10 +154,38 @@ bool read_ready(child& c, std::string& text) {
   return true;
 }
 
-// Waits for output and reads it onto the end of c.unread; false as read_ready.
+// Reads what the child has written to standard error, which poll found
+// waiting, onto the end of c.errors; closes the pipe at its end.
+void take_errors(child& c) {
+  if (!read_ready(c, c.errors_from_child, c.errors)) {
+    close_fd(c.errors_from_child);
+  }
+}
+
+// Takes what waits on standard error, without waiting for more.
+void take_waiting_errors(child& c) {
+  pollfd ready{c.errors_from_child, POLLIN, 0};
+  while (c.errors_from_child != -1 && poll(&ready, 1, 0) > 0) {
+    take_errors(c);
+    ready.fd = c.errors_from_child;
+  }
+}
+
+// Waits for output and reads it onto the end of c.unread, taking standard
+// error on the way; false as read_ready.
 bool read_more(child& c) {
-  pollfd ready{c.from_child, POLLIN, 0};
-  return wait_ready(c, &ready, 1) && read_ready(c, c.unread);
+  for (;;) {
+    pollfd ready[2] = {{c.from_child, POLLIN, 0}, {c.errors_from_child, POLLIN, 0}};
+    if (!wait_ready(c, ready, 2)) {
+      return false;
+    }
+    if (ready[1].revents != 0) {
+      take_errors(c);
+    }
+    if (ready[0].revents != 0) {
+      return read_ready(c, c.from_child, c.unread);
+    }
+  }
 }
 
 // Waits until the child has ended, killing it at its deadline, and leaves it
@@ -146,6 +196,8 @@ void wait_for_end(child& c) {
     siginfo_t info{};
     const int got = waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT | WNOHANG);
     check(got == 0 || errno == EINTR, "waitid");
+    // A child blocked on a full standard error would never end.
+    take_waiting_errors(c);
     if (got == 0 && info.si_pid == c.pid) {
       return;
     }
@@ -181,19 +233,28 @@ bool stack_can_be_pinned() {
 child start(const launch& how) {
   // A child that leaves early must not take the test down with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> environment;
+  if (how.pin_stack) {
+    environment = pinned_environment(how.stack_shift);
+  }
+  const std::vector<char*> environment_list = pointers(environment);
   int in[2];
   int out[2];
-  check(pipe2(in, O_CLOEXEC) == 0, "pipe");
-  check(pipe2(out, O_CLOEXEC) == 0, "pipe");
+  int err[2];
+  for (int* ends : {in, out, err}) {
+    check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  }
   const pid_t pid = fork();
   check(pid != -1, "fork");
   if (pid == 0) {
-    exec_child(how, how.input_fd == -1 ? in[0] : how.input_fd,
-               how.output_fd == -1 ? out[1] : how.output_fd);
+    exec_child(how, how.pin_stack ? environment_list.data() : environ,
+               how.input_fd == -1 ? in[0] : how.input_fd,
+               how.output_fd == -1 ? out[1] : how.output_fd, err[1]);
   }
-  close(in[0]);
-  close(out[1]);
-  return child{pid, in[1], out[0]};
+  for (const int end : {in[0], out[1], err[1]}) {
+    close(end);
+  }
+  return child{pid, in[1], out[0], err[0]};
 }
 
 std::string read_until(child& c, std::string_view marker) {
@@ -221,10 +282,17 @@ std::string read_to_end(child& c) {
 }
 
 int finish(child& c, rusage* usage) {
-  close_pipes(c);
+  close_fd(c.to_child);
+  close_fd(c.from_child);
   wait_for_end(c);
+  take_waiting_errors(c);
+  close_fd(c.errors_from_child);
   int wait_status = 0;
   while (wait4(c.pid, &wait_status, 0, usage) == -1 && errno == EINTR) {
+  }
+  if (!c.errors.empty()) {
+    ADD_FAILURE() << "the program wrote to standard error: "
+                  << testing::PrintToString(c.errors.substr(0, 2000));
   }
   return exit_code(wait_status);
 }
@@ -251,9 +319,13 @@ outcome run(const launch& how, const input_source& input, std::size_t read_at_mo
   // child whose output has gone may still be taking its input.
   while (c.to_child != -1 || c.from_child != -1) {
     // poll passes over the closed ones, which are -1.
-    pollfd ready[2] = {{c.from_child, POLLIN, 0}, {c.to_child, POLLOUT, 0}};
-    if (!wait_ready(c, ready, 2)) {
+    pollfd ready[3] = {
+        {c.from_child, POLLIN, 0}, {c.to_child, POLLOUT, 0}, {c.errors_from_child, POLLIN, 0}};
+    if (!wait_ready(c, ready, 3)) {
       break;
+    }
+    if (ready[2].revents != 0) {
+      take_errors(c);
     }
     if (ready[1].revents != 0) {
       const std::string_view piece = input(fed);
@@ -267,7 +339,7 @@ outcome run(const launch& how, const input_source& input, std::size_t read_at_mo
       }
     }
     if (ready[0].revents != 0) {
-      if (!read_ready(c, result.output)) {
+      if (!read_ready(c, c.from_child, result.output)) {
         close_fd(c.from_child);
       } else if (result.output.size() >= read_at_most) {
         result.output.resize(read_at_most);

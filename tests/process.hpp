@@ -17,15 +17,18 @@
 inline constexpr std::chrono::seconds child_deadline{60};
 inline constexpr std::size_t output_cap = std::size_t{8} << 20;
 
-// A program started with pipes on its standard input and output.
+// A program started with pipes on its standard input, output and error.
 struct child {
   pid_t pid = -1;
-  int to_child = -1;    // the child's standard input
-  int from_child = -1;  // the child's standard output
+  int to_child = -1;           // the child's standard input
+  int from_child = -1;         // the child's standard output
+  int errors_from_child = -1;  // the child's standard error, which must stay empty
   std::chrono::steady_clock::time_point deadline =
       std::chrono::steady_clock::now() + child_deadline;
   // Output read from the pipe and not yet handed out.
   std::string unread{};
+  // All that the child wrote to its standard error.
+  std::string errors{};
   std::size_t output_bytes = 0;
   bool killed = false;
 };
@@ -35,6 +38,9 @@ struct launch {
   // Starts the child with address randomisation off and a fixed environment,
   // so that its stack, and so its secret number, is the same in every run.
   bool pin_stack = false;
+  // With pin_stack, this many bytes of padding in the environment, a multiple
+  // of 16, move the stack down by exactly as much.
+  std::size_t stack_shift = 0;
   // When set, the child reads this file instead of a pipe.
   int input_fd = -1;
   // When set, the child writes to this file instead of a pipe.
@@ -61,9 +67,9 @@ std::string read_until(child& c, std::string_view marker);
 std::string read_to_end(child& c);
 
 // Waits for the child; returns its exit status, or 128 plus the signal that
-// ended it. When usage is given, fills it with what the child used: its peak
-// memory, for one. The peak counts the test's own pages the child was forked
-// with, so fork it while the test holds little.
+// ended it. Fails the test if the child wrote to its standard error. When usage is given, fills it
+// with what the child used: its peak memory, for one. The peak counts the test's own pages the
+// child was forked with, so fork it while the test holds little.
 int finish(child& c, rusage* usage = nullptr);
 
 // Waits for the child to end, leaving it to finish, and returns how many write

@@ -5,8 +5,9 @@
 #   suite: runs the whole test suite of that build.
 #   fuzz:  runs the reader's fuzzer over a bounded number of inputs, starting
 #          from a copy of the seed corpus: 500,000, or GUESS_FUZZ_RUNS.
-# Exits 77, skipped, when clang or its sanitizer runtime is missing.
-set -eu
+# Exits 77, skipped, when clang or its sanitizer runtime is missing, and 1
+# on any failure, whatever status the failing tool gave.
+set -u
 mode=$1
 source_dir=$2
 build_dir=$3
@@ -16,6 +17,18 @@ fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 skip() {
   echo "skipped: $*"
   exit 77
+}
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Runs a command; a failure ends the script with 1, so that no tool's own
+# status can pass for a skip.
+step() {
+  "$@" && return
+  fail "status $? from $*"
 }
 
 sanitizers=address,undefined
@@ -32,7 +45,7 @@ case $mode in
 esac
 
 command -v clang++ >/dev/null || skip "clang++ not found (Debian: clang)"
-probe=$(mktemp -d)
+probe=$(mktemp -d) || fail "mktemp"
 trap 'rm -rf "$probe"' EXIT
 clang++ -x c++ -fsanitize="$sanitizers" -o "$probe/probe" - <<<"$probe_source" 2>"$probe/log" ||
   skip "clang++ cannot link -fsanitize=$sanitizers (Debian: libclang-rt-14-dev): $(head -3 "$probe/log")"
@@ -42,25 +55,29 @@ export UBSAN_OPTIONS=print_stacktrace=1
 
 started=$SECONDS
 if [ "$mode" = suite ]; then
-  cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
+  step cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     -DGUESS_NESTED_CHECKS=OFF
-  cmake --build "$build_dir" --parallel
+  step cmake --build "$build_dir" --parallel
   echo "built in $((SECONDS - started)) s"
-  # Formatting and packaging run no instrumented code, so they are left out here.
-  ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
-    --exclude-regex '^(lint|packaging\..*)$'
+  # Formatting and packaging run no instrumented code, so they are left out
+  # here, and so is the spread of the secret: the same few lines 11,500 times
+  # over, at some 20 ms a game under the sanitizers.
+  step ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
+    --no-tests=error --exclude-regex '^(lint|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
 else
   # The fuzzer instruments itself; the rest of the project is not needed.
-  cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
+  step cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUESS_FUZZ=ON -DBUILD_TESTING=OFF \
     -DGUESS_NESTED_CHECKS=OFF
-  cmake --build "$build_dir" --target reader_fuzz
+  step cmake --build "$build_dir" --target reader_fuzz
   echo "built in $((SECONDS - started)) s"
   # The fuzzer adds what it finds to its corpus: a copy keeps the seeds as they are.
-  rm -rf "$build_dir/corpus"
-  cp -r "$source_dir/fuzz/corpus" "$build_dir/corpus"
-  "$build_dir/fuzz/reader_fuzz" -runs="$fuzz_runs" -max_len=512 -dict="$source_dir/fuzz/reader.dict" \
+  step rm -rf "$build_dir/corpus"
+  step cp -r "$source_dir/fuzz/corpus" "$build_dir/corpus"
+  # libFuzzer's own status for a fault it finds is 77 unless told otherwise.
+  step "$build_dir/fuzz/reader_fuzz" -runs="$fuzz_runs" -max_len=512 \
+    -dict="$source_dir/fuzz/reader.dict" -error_exitcode=1 -timeout_exitcode=1 \
     -artifact_prefix="$build_dir/" "$build_dir/corpus"
 fi
 echo "$mode done in $((SECONDS - started)) s"

@@ -44,18 +44,23 @@ std::string expected_output(std::string_view answers, std::string_view line_end)
   return text;
 }
 
-known_secret learn_secret(const launch& how, std::string_view line_end) {
-  const outcome o = run(how, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n");
+known_secret secret_from(std::string_view output, int status, std::string_view line_end) {
   std::string answers;
   for (int secret = 1; secret <= 15; ++secret) {
-    if (o.status == 0 && o.output == expected_output(answers + "PW", line_end)) {
+    if (status == 0 && output == expected_output(answers + "PW", line_end)) {
       return {secret};
     }
     answers += "PH";
   }
   return {.failure = "guessing 1 to 15 in turn, the game ended with status " +
-                     std::to_string(o.status) + " and wrote \"" + o.output.substr(0, 1000) +
+                     std::to_string(status) + " and wrote \"" +
+                     std::string(output.substr(0, 1000)) +
                      "\", not prompts and higher answers up to the win"};
+}
+
+known_secret learn_secret(const launch& how, std::string_view line_end) {
+  const outcome o = run(how, every_guess);
+  return secret_from(o.output, o.status, line_end);
 }
 
 const runner& native_runner() {

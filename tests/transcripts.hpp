@@ -65,8 +65,16 @@ struct known_secret {
   std::string skip{};
 };
 
-// Learns the secret by guessing 1 to 15 in turn; a failure unless the game
-// answers exactly with prompts and higher answers up to the win.
+// The input that learns the secret: 1 to 15 in turn.
+inline constexpr std::string_view every_guess =
+    "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n";
+
+// The secret of a game given every_guess, from its output and exit status; a
+// failure unless the game answered exactly with prompts and higher answers up
+// to the win.
+known_secret secret_from(std::string_view output, int status, std::string_view line_end);
+
+// Plays every_guess to learn the secret, as secret_from says.
 known_secret learn_secret(const launch& how, std::string_view line_end);
 
 // How a runner's games come to have the same secret.
