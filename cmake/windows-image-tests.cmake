@@ -54,7 +54,7 @@ if(pefile_python)
   add_test(NAME windows_image_tables
            COMMAND ${pefile_python} ${CMAKE_CURRENT_SOURCE_DIR}/image_tables.py
                    ${windows_dir}/guess.exe ${windows_dir}/guess.map)
-  set_tests_properties(windows_image_tables PROPERTIES TIMEOUT 60)
+  set_tests_properties(windows_image_tables PROPERTIES TIMEOUT 60 LABELS quick)
 else()
   guess_skipped_test(windows_image_tables
                      "no python3 with pefile (Debian: python3-pefile): the image's tables are not read")
@@ -62,7 +62,7 @@ endif()
 add_test(NAME windows_image_reproducible
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND}
                  ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR})
-set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 120)
+set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 120 LABELS quick)
 set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300)
 
 if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
