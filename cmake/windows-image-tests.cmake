@@ -1,14 +1,24 @@
-# The Windows image, cross-built beside the native game into windows/ of the
-# build tree, and tested from the native suite: MinGW's objdump reads the
-# image, and Wine plays it, with one wineserver for the whole run. Included
-# from tests/; without MinGW-w64 or Wine the tests that need them say so and
-# are skipped.
+# The Windows image, cross-built once beside the native game into windows/ of
+# the build tree, and tested from the native suite: read by one checker, built
+# again to see that it is reproducible, and played under Wine, with one
+# wineserver for the whole run. Included from tests/; without MinGW-w64, pefile
+# or Wine the tests that need them say so and are skipped.
 
 find_program(GUESS_MINGW_CXX x86_64-w64-mingw32-g++)
-find_program(GUESS_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
 # Debian keeps the 64-bit loader off the PATH.
 find_program(GUESS_WINE_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine)
 find_program(GUESS_WINESERVER NAMES wineserver PATHS /usr/lib/wine /usr/lib64/wine)
+# Debian's python3 has pefile where one found first on the PATH may not.
+find_program(GUESS_PYTHON3 python3)
+set(GUESS_PEFILE_PYTHON "")
+foreach(python IN ITEMS ${GUESS_PYTHON3} /usr/bin/python3)
+  execute_process(COMMAND ${python} -c "import pefile" RESULT_VARIABLE status OUTPUT_QUIET
+                  ERROR_QUIET)
+  if(status EQUAL 0)
+    set(GUESS_PEFILE_PYTHON ${python})
+    break()
+  endif()
+endforeach()
 
 function(guess_skipped_test name why)
   message(STATUS "${why}")
@@ -16,14 +26,20 @@ function(guess_skipped_test name why)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 10)
 endfunction()
 
-if(NOT GUESS_MINGW_CXX OR NOT GUESS_MINGW_OBJDUMP)
+if(NOT GUESS_MINGW_CXX)
   guess_skipped_test(windows_image
                      "MinGW-w64 not found (Debian: g++-mingw-w64-x86-64): no Windows image to test")
+  return()
+endif()
+if(NOT GUESS_PEFILE_PYTHON)
+  guess_skipped_test(windows_image
+                     "no python3 with pefile (Debian: python3-pefile): the Windows image is not tested")
   return()
 endif()
 
 include(ExternalProject)
 set(windows_dir ${PROJECT_BINARY_DIR}/windows)
+set(windows_image ${windows_dir}/guess.exe)
 ExternalProject_Add(
   windows_image
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -33,64 +49,65 @@ ExternalProject_Add(
              -DCMAKE_BUILD_TYPE=Release
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${windows_dir}/guess.exe ${windows_dir}/guess.map)
+  BUILD_BYPRODUCTS ${windows_image} ${windows_dir}/guess.map ${windows_dir}/added_thread.exe)
 
-add_test(NAME windows_image_checks
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_checks.sh ${GUESS_MINGW_OBJDUMP}
-                 ${windows_dir}/guess.exe ${windows_dir}/guess.map)
-# The relocations, function table and section rights, read with pefile.
-# Debian's python3 has it where one found first on the PATH may not.
-find_program(GUESS_PYTHON3 python3)
-set(pefile_python "")
-foreach(python IN ITEMS ${GUESS_PYTHON3} /usr/bin/python3)
-  execute_process(COMMAND ${python} -c "import pefile" RESULT_VARIABLE status OUTPUT_QUIET
-                  ERROR_QUIET)
-  if(status EQUAL 0)
-    set(pefile_python ${python})
-    break()
-  endif()
-endforeach()
-if(pefile_python)
-  add_test(NAME windows_image_tables
-           COMMAND ${pefile_python} ${CMAKE_CURRENT_SOURCE_DIR}/image_tables.py
-                   ${windows_dir}/guess.exe ${windows_dir}/guess.map)
-  set_tests_properties(windows_image_tables PROPERTIES TIMEOUT 60 LABELS quick)
-else()
-  guess_skipped_test(windows_image_tables
-                     "no python3 with pefile (Debian: python3-pefile): the image's tables are not read")
-endif()
+add_test(NAME windows_image_checks COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
+                                           ${windows_image} ${windows_dir}/guess.map)
+set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 60)
 add_test(NAME windows_image_reproducible
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND}
-                 ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR})
-set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 120 LABELS quick)
-set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300)
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+                 ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR} ${windows_image})
+set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300 LABELS slow)
+
+# A copy of the image moved to another base by its own relocation table: above
+# 4 GiB, and no round number, so that no address in it lines up by chance.
+set(moved_image ${windows_dir}/guess-moved.exe)
+add_custom_command(
+  OUTPUT ${moved_image}
+  COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${windows_image}
+          35a6b0000 ${moved_image}
+  DEPENDS ${windows_image} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
+  COMMENT "Moving the Windows image to another base"
+  VERBATIM)
+add_custom_target(moved_image ALL DEPENDS ${moved_image})
+add_dependencies(moved_image windows_image)
 
 if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
   guess_skipped_test(wine_game "Wine not found (Debian: wine64): the Windows image is not played")
   return()
 endif()
 
-# A prefix of the build's own, set up once (about 20 s) and kept. Mono and
-# Gecko are neither wanted nor to be fetched, and the prefix adds nothing to
-# the desktop's menus.
-set(wine_environment WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+# One prefix for every build directory of a user, set up once (some 20 s and
+# 700 MB) and kept: the user's own WINEPREFIX, else one in the user's cache,
+# never ~/.wine. Mono and Gecko are neither wanted nor to be fetched, and the
+# prefix adds nothing to the desktop's menus.
+if(DEFINED ENV{WINEPREFIX})
+  set(wine_prefix $ENV{WINEPREFIX})
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(wine_prefix $ENV{XDG_CACHE_HOME}/guess/wine-prefix)
+elseif(DEFINED ENV{HOME})
+  set(wine_prefix $ENV{HOME}/.cache/guess/wine-prefix)
+else()
+  set(wine_prefix ${PROJECT_BINARY_DIR}/wine-prefix)
+endif()
+set(GUESS_WINE_PREFIX ${wine_prefix} CACHE PATH "The Wine prefix that the tests play in")
+set(wine_environment WINEPREFIX=${GUESS_WINE_PREFIX} WINEDEBUG=-all
                      "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d")
 
-foreach(action IN ITEMS start stop)
-  add_test(NAME wine_${action}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session.sh ${action} ${GUESS_WINESERVER}
-                   ${GUESS_WINE_LOADER})
-endforeach()
+add_test(NAME wine_start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_session.sh ${GUESS_WINESERVER}
+                                 ${GUESS_WINE_LOADER})
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
 add_executable(wine_test wine_test.cpp)
 target_link_libraries(wine_test PRIVATE guess_process GTest::gtest_main)
-target_compile_definitions(wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}"
-                                             WINDOWS_GUESS_PATH="${windows_dir}/guess.exe")
-add_dependencies(wine_test windows_image)
-# One process for all games, so that the secret is learnt once a run.
+target_compile_definitions(
+  wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}" WINDOWS_GUESS_PATH="${windows_image}"
+                    MOVED_GUESS_PATH="${moved_image}"
+                    ADDED_THREAD_PATH="${windows_dir}/added_thread.exe")
+add_dependencies(wine_test windows_image moved_image)
+# One process for all games, so that the secret is learnt once a run; each
+# game has a deadline of its own.
 add_test(NAME wine_game COMMAND wine_test)
-# All the Wine games run in one test process; each has a deadline of its own.
 set_tests_properties(wine_game PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
-set_tests_properties(wine_start wine_stop wine_game PROPERTIES ENVIRONMENT "${wine_environment}")
+set_tests_properties(wine_start wine_game PROPERTIES ENVIRONMENT "${wine_environment}" LABELS slow)

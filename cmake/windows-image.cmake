@@ -1,9 +1,10 @@
-# The Windows image: play_game is the loader's entry point, with no C runtime
-# start-up or shutdown, and the image imports from two DLLs of the universal C
-# runtime only. Included from the top directory when building for Windows.
+# The Windows image: the loader enters a start routine of its own, which calls
+# play_game and ends the process with exit. No C runtime start-up is linked,
+# and the image imports from three sets of the universal C runtime only.
+# Included from the top directory when building for Windows.
 
 enable_language(RC)
-add_executable(guess src/console/console-win32.cpp src/game/guess.rc)
+add_executable(guess src/game/start-win32.cpp src/console/console-win32.cpp src/game/guess.rc)
 set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
 
@@ -13,10 +14,7 @@ set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
 # dumps and stack walks go through them. The small code model reaches the
 # game's data directly, where MinGW's default goes through a cell of its
 # address in case the data came from a DLL.
-set(windows_image_compile_options -Os -fno-ident -falign-functions=1 -mcmodel=small)
-foreach(part IN ITEMS guess_game guess_reader guess)
-  target_compile_options(${part} PRIVATE ${windows_image_compile_options})
-endforeach()
+target_compile_options(guess_options INTERFACE -Os -fno-ident -falign-functions=1 -mcmodel=small)
 
 # Only the runtime's import library is linked, never the Windows libraries
 # that CMake would add for any program.
@@ -27,7 +25,7 @@ target_link_options(
   -nostartfiles
   -nostdlib
   -s
-  -Wl,--entry=play_game
+  -Wl,--entry=start
   -Wl,--subsystem,console
   -Wl,--dynamicbase
   -Wl,--high-entropy-va

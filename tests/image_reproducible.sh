@@ -1,41 +1,27 @@
 #!/bin/bash
-# Usage: image_reproducible.sh CMAKE SOURCE_DIR WORK_DIR GENERATOR
-# Two clean builds of the Windows image, in directories of different names,
-# give the same bytes: neither the time nor the place of a build gets in.
+# Usage: image_reproducible.sh CMAKE SOURCE_DIR WORK_DIR GENERATOR IMAGE
+# A clean build of the Windows image, in a directory of another name and at
+# another time, gives the same bytes as IMAGE, the one the test build made:
+# neither the time nor the place of a build gets in.
 set -u
 cmake=$1
 source=$2
 work=$3
 generator=$4
+image=$5
 
 rm -rf "$work"
 mkdir -p "$work" || exit 1
-
-build() {
-  "$cmake" -S "$source" -B "$work/$1" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" >"$work/$1.log" 2>&1 &&
-    "$cmake" --build "$work/$1" --target guess >>"$work/$1.log" 2>&1
-}
-
-build one &
-one=$!
-# Builds a second later, so that a time stamp would differ too.
-sleep 1
-build second-build &
-second=$!
-failed=0
-for pid in $one $second; do
-  wait "$pid" || failed=1
-done
-if [ "$failed" != 0 ]; then
-  echo "FAIL: a build failed; see $work/*.log"
-  tail -n 20 "$work"/*.log
+if ! { "$cmake" -S "$source" -B "$work/again" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" &&
+  "$cmake" --build "$work/again" --target guess; } >"$work/build.log" 2>&1; then
+  echo "FAIL: the build failed:"
+  tail -n 20 "$work/build.log"
   exit 1
 fi
-
-if ! cmp "$work/one/guess.exe" "$work/second-build/guess.exe"; then
-  echo "FAIL: two builds of the same sources differ"
+if ! cmp "$image" "$work/again/guess.exe"; then
+  echo "FAIL: a second build of the same sources differs from $image"
   exit 1
 fi
-echo "two clean builds are byte-identical: $(stat -c %s "$work/one/guess.exe") bytes"
+echo "a clean build is byte-identical to $image: $(stat -c %s "$image") bytes"
 rm -rf "$work"

@@ -1,34 +1,21 @@
 #!/bin/bash
-# Usage: wine_session.sh start|stop WINESERVER WINE_LOADER
-# One wineserver for the whole test run, in the prefix named by WINEPREFIX:
-# a game then starts in a fraction of a second, where a server of its own and
-# the prefix's services would cost it seconds.
+# Usage: wine_session.sh WINESERVER WINE_LOADER
+# Starts one wineserver for the whole test run, in the prefix named by
+# WINEPREFIX: a game then starts in a fraction of a second, where a server of
+# its own and the prefix's services would cost it seconds. The server ends on
+# its own half a minute after its last game, so that test runs of other build
+# directories may share the prefix and its server, and no run stops another's.
 set -u
-action=$1
-server=$2
-loader=$3
+server=$1
+loader=$2
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 
-case $action in
-  start)
-    mkdir -p "$WINEPREFIX" || exit 1
-    # Persistent, but gone ten minutes after its last client should the stop
-    # never come.
-    "$server" -p600 </dev/null >/dev/null 2>&1 || { echo "FAIL: $server did not start"; exit 1; }
-    # Sets up a new prefix (about 20 s) or starts the services of one set up
-    # before, so that no game pays for them.
-    "$loader" wineboot </dev/null >/dev/null 2>&1
-    status=$?
-    [ "$status" = 0 ] || { echo "FAIL: wineboot ended with status $status"; exit 1; }
-    echo "wineserver running for $WINEPREFIX"
-    ;;
-  stop)
-    "$server" -k 2>/dev/null
-    "$server" -w 2>/dev/null
-    echo "wineserver stopped"
-    ;;
-  *)
-    echo "usage: $0 start|stop WINESERVER WINE_LOADER"
-    exit 2
-    ;;
-esac
+mkdir -p "$WINEPREFIX" || exit 1
+# Refused, and no harm, when a server runs in the prefix already.
+"$server" -p30 </dev/null >/dev/null 2>&1 || echo "a wineserver was running for $WINEPREFIX"
+# Sets up a new prefix or starts the services of one set up before, so that
+# no game pays for them; it fails without a server.
+"$loader" wineboot </dev/null >/dev/null 2>&1
+status=$?
+[ "$status" = 0 ] || { echo "FAIL: wineboot ended with status $status"; exit 1; }
+echo "wineserver running for $WINEPREFIX ($(du -sh "$WINEPREFIX" | cut -f1))"
