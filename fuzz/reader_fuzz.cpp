@@ -20,7 +20,7 @@
 namespace {
 
 struct feed {
-  input in;
+  input_window in;
   std::string_view text;
   const std::uint8_t* sizes;
   std::size_t size_count;
@@ -39,7 +39,7 @@ feed* current = nullptr;
   std::abort();
 }
 
-bool refill(input& in) {
+bool refill(input_window& in) {
   feed& f = *current;
   if (in.next != in.end) {
     fail("refill called with bytes still waiting", f.handed);

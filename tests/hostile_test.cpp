@@ -24,12 +24,12 @@ constexpr bool peak_is_the_games = true;
 #endif
 
 constexpr long peak_limit_kib = 4096;
-constexpr std::size_t reader_leaves_after = 100;
+constexpr std::size_t reader_closes_after = 100;
 
 // What the game's standard output is.
 enum class sink {
-  read,           // a pipe that the test reads to its end
-  reader_leaves,  // a pipe whose reader closes it after 100 bytes
+  read_to_end,          // a pipe that the test reads to its end
+  reader_closes_early,  // a pipe whose reader closes it after reader_closes_after bytes
   closed,
   full_device,  // /dev/full: every write fails for want of space
 };
@@ -52,7 +52,7 @@ struct hostile_case {
   // SIGPIPE as a shell leaves it, rather than ignored.
   bool default_sigpipe;
   // As in the transcripts, one letter a text: what the game writes, or for a
-  // reader that leaves, what it writes first.
+  // reader that closes early, what it writes first.
   std::string_view answers;
   // The game must take its input to the end; otherwise it may stop early.
   bool takes_all;
@@ -67,49 +67,59 @@ const hostile_case hostile_cases[] = {
     // Failed writes are ignored: the game plays all of its guesses.
     {"closed_output", {false, "", wrong_guesses, 100000, ""}, sink::closed, true, "", true},
     {"full_device", {false, "", wrong_guesses, 100000, ""}, sink::full_device, true, "", true},
-    {"closed_input", {true, "", "", 0, ""}, sink::read, true, "P", false},
+    {"closed_input", {true, "", "", 0, ""}, sink::read_to_end, true, "P", false},
     // SIGPIPE may end the game; with SIGPIPE ignored it plays on to the end.
-    {"reader_leaves",
+    {"reader_closes_early",
      {false, "", wrong_guesses, 200000, ""},
-     sink::reader_leaves,
+     sink::reader_closes_early,
      true,
      "PHPL",
      false},
-    {"reader_leaves_sigpipe_ignored",
+    {"reader_closes_early_sigpipe_ignored",
      {false, "", wrong_guesses, 200000, ""},
-     sink::reader_leaves,
+     sink::reader_closes_early,
      false,
      "PHPL",
      true},
-    {"blanks_300_mb", {false, "", " ", 300 * megabyte, ""}, sink::read, true, "P", true},
-    {"digits_5_mb", {false, "", "9", 5 * megabyte, "\n"}, sink::read, true, "PLP", true},
-    {"negative_digits_5_mb", {false, "-", "9", 5 * megabyte, "\n"}, sink::read, true, "PHP", true},
+    {"blanks_300_mb", {false, "", " ", 300 * megabyte, ""}, sink::read_to_end, true, "P", true},
+    {"digits_5_mb", {false, "", "9", 5 * megabyte, "\n"}, sink::read_to_end, true, "PLP", true},
+    {"negative_digits_5_mb",
+     {false, "-", "9", 5 * megabyte, "\n"},
+     sink::read_to_end,
+     true,
+     "PHP",
+     true},
     {"zeros_5_mb_then_secret",
      {false, "", "0", 5 * megabyte, "{s}\n"},
-     sink::read,
+     sink::read_to_end,
      true,
      "PW",
      false},
     {"nul_bytes",
      {false, "", std::string_view("\0", 1), megabyte, ""},
-     sink::read,
+     sink::read_to_end,
      true,
      "P",
      false},
     {"nul_after_blanks",
      {false, " \n\t", std::string_view("\0", 1), 1, "5\n"},
-     sink::read,
+     sink::read_to_end,
      true,
      "P",
      false},
-    {"invalid_utf8", {false, "", "\xff\xfe", megabyte, ""}, sink::read, true, "P", false},
-    {"lone_continuation_byte", {false, "\x80", "", 0, "7\n"}, sink::read, true, "P", false},
-    {"overlong_digit", {false, "\xc0\xb5", "", 0, "\n"}, sink::read, true, "P", false},
-    {"surrogate_half", {false, "\xed\xa0\x80", "", 0, "7\n"}, sink::read, true, "P", false},
+    {"invalid_utf8", {false, "", "\xff\xfe", megabyte, ""}, sink::read_to_end, true, "P", false},
+    {"lone_continuation_byte", {false, "\x80", "", 0, "7\n"}, sink::read_to_end, true, "P", false},
+    {"overlong_digit", {false, "\xc0\xb5", "", 0, "\n"}, sink::read_to_end, true, "P", false},
+    {"surrogate_half", {false, "\xed\xa0\x80", "", 0, "7\n"}, sink::read_to_end, true, "P", false},
     // Neither is white space or a digit to the reader.
-    {"no_break_space", {false, "\xc2\xa0", "", 0, "7\n"}, sink::read, true, "P", false},
-    {"fullwidth_digit", {false, "\xef\xbc\x97", "", 0, "\n"}, sink::read, true, "P", false},
-    {"invalid_utf8_after_a_guess", {false, "0\xff", "", 0, "\n"}, sink::read, true, "PHP", false},
+    {"no_break_space", {false, "\xc2\xa0", "", 0, "7\n"}, sink::read_to_end, true, "P", false},
+    {"fullwidth_digit", {false, "\xef\xbc\x97", "", 0, "\n"}, sink::read_to_end, true, "P", false},
+    {"invalid_utf8_after_a_guess",
+     {false, "0\xff", "", 0, "\n"},
+     sink::read_to_end,
+     true,
+     "PHP",
+     false},
 };
 
 // The input of a case, handed out piece by piece.
@@ -149,7 +159,7 @@ class input_stream {
 };
 
 outcome play(const hostile_case& c, const std::string& tail, bool pin_stack) {
-  launch how = native_runner().how;
+  start_options how = native_runner().how;
   how.pin_stack = pin_stack;
   how.default_sigpipe = c.default_sigpipe;
   if (c.in.closed) {
@@ -166,7 +176,7 @@ outcome play(const hostile_case& c, const std::string& tail, bool pin_stack) {
   const input_stream in(c.in, tail);
   const outcome o = run(
       how, [&in](std::size_t at) { return in.from(at); },
-      c.out == sink::reader_leaves ? reader_leaves_after : read_all);
+      c.out == sink::reader_closes_early ? reader_closes_after : read_all);
   if (device != -1) {
     close(device);
   }
@@ -193,16 +203,16 @@ TEST_P(Hostile, GameEndsAsItsRulesSay) {
 
   const outcome o = play(c, tail, needs_secret);
 
-  if (c.out == sink::reader_leaves && c.default_sigpipe) {
+  if (c.out == sink::reader_closes_early && c.default_sigpipe) {
     EXPECT_TRUE(o.status == 0 || o.status == 128 + SIGPIPE) << "status " << o.status;
   } else {
     EXPECT_EQ(o.status, 0);
   }
   const std::string expected = expected_output(c.answers, "\n");
-  if (c.out == sink::read) {
+  if (c.out == sink::read_to_end) {
     EXPECT_EQ(o.output, expected);
-  } else if (c.out == sink::reader_leaves) {
-    EXPECT_EQ(o.output, expected.substr(0, reader_leaves_after));
+  } else if (c.out == sink::reader_closes_early) {
+    EXPECT_EQ(o.output, expected.substr(0, reader_closes_after));
   }
   if (c.takes_all) {
     EXPECT_TRUE(o.took_all) << "the game stopped before the end of its input";

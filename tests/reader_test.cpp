@@ -11,18 +11,18 @@ namespace {
 
 // Input held in memory, handed to the reader in chunks of a given size, so
 // that every way a number can straddle two refills is tried.
-struct chunked : input {
+struct chunked : input_window {
   std::string_view text;
   std::size_t chunk = 0;
   std::size_t handed = 0;
 
   chunked(std::string_view whole, std::size_t size)
-      : input{nullptr, nullptr, refill}, text(whole), chunk(size) {}
+      : input_window{nullptr, nullptr, refill}, text(whole), chunk(size) {}
 
   // The bytes not taken yet, handed over or not.
   std::size_t left() const { return text.size() - handed + static_cast<std::size_t>(end - next); }
 
-  static bool refill(input& in) {
+  static bool refill(input_window& in) {
     auto& source = static_cast<chunked&>(in);
     if (source.handed == source.text.size()) {
       return false;

@@ -58,7 +58,7 @@ known_secret secret_from(std::string_view output, int status, std::string_view l
                      "\", not prompts and higher answers up to the win"};
 }
 
-known_secret learn_secret(const launch& how, std::string_view line_end) {
+known_secret learn_secret(const start_options& how, std::string_view line_end) {
   const outcome o = run(how, every_guess);
   return secret_from(o.output, o.status, line_end);
 }
@@ -71,7 +71,7 @@ const runner& native_runner() {
 namespace {
 
 known_secret learn_from_two_games(const runner& r) {
-  if (r.secret == same_stack::pinned && !stack_can_be_pinned()) {
+  if (r.stack == same_stack::pinned && !stack_can_be_pinned()) {
     return {.skip =
                 "address randomisation cannot be turned off here (personality is refused), "
                 "so the stack cannot be pinned and no game's secret is known"};
@@ -86,7 +86,7 @@ known_secret learn_from_two_games(const runner& r) {
   }
   const std::string chose = "two " + std::string(r.name) + " games chose " +
                             std::to_string(first.number) + " and " + std::to_string(second.number);
-  if (r.secret == same_stack::pinned) {
+  if (r.stack == same_stack::pinned) {
     return {.failure = chose +
                        " with their stacks at one address, so the secret depends on more "
                        "than the stack"};

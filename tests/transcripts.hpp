@@ -75,7 +75,7 @@ inline constexpr std::string_view every_guess =
 known_secret secret_from(std::string_view output, int status, std::string_view line_end);
 
 // Plays every_guess to learn the secret, as secret_from says.
-known_secret learn_secret(const launch& how, std::string_view line_end);
+known_secret learn_secret(const start_options& how, std::string_view line_end);
 
 // How a runner's games come to have the same secret.
 enum class same_stack {
@@ -89,9 +89,9 @@ enum class same_stack {
 // A way of starting the game, and what it makes of the line ends.
 struct runner {
   const char* name;
-  launch how;
+  start_options how;
   std::string_view line_end;
-  same_stack secret;
+  same_stack stack;
 };
 inline void PrintTo(const runner& r, std::ostream* out) { *out << r.name; }
 
