@@ -3,12 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "chunked_input.hpp"
 #include "reader.hpp"
 
 namespace {
@@ -76,26 +76,6 @@ const unsigned char* bytes_of(const std::string& text) {
 
 bool no_more_bytes(input_window&) { return false; }
 
-// The window the console hands the reader: a block of bytes at a time, so
-// numbers and white space fall across the edges of blocks.
-struct blocks : input_window {
-  const unsigned char* rest;
-  const unsigned char* end;
-  std::size_t block_size;
-};
-
-bool next_block(input_window& in) {
-  blocks& b = static_cast<blocks&>(in);
-  if (b.rest == b.end) {
-    return false;
-  }
-  const auto size = std::min(b.block_size, static_cast<std::size_t>(b.end - b.rest));
-  in.next = b.rest;
-  in.end = b.rest + size;
-  b.rest += size;
-  return true;
-}
-
 // Reads every number; reports an error unless all of them were converted.
 void read_all(benchmark::State& state, input_window& in) {
   std::size_t converted = 0;
@@ -123,13 +103,10 @@ BENCHMARK(BM_scan_decimal_in_one_window)->Unit(benchmark::kMillisecond);
 
 void BM_scan_decimal_in_blocks(benchmark::State& state) {
   const mixed_numbers& m = numbers();
-  const unsigned char* const first = bytes_of(m.text);
   for (auto _ : state) {
-    blocks b{{first, first, next_block},
-             first,
-             first + m.text.size(),
-             static_cast<std::size_t>(state.range(0))};
-    read_all(state, b);
+    // As the console hands the reader its input: a block at a time.
+    chunked_input blocks = chunks_of(m.text, static_cast<std::size_t>(state.range(0)));
+    read_all(state, blocks);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(m.text.size()));
