@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "process.hpp"
+#include "transcript_test.hpp"
 #include "transcripts.hpp"
 
 namespace {

@@ -104,25 +104,3 @@ const known_secret& secret_of(const runner& r) {
   }
   return at->second;
 }
-
-// Byte for byte, and the status is 0 however the game ends.
-TEST_P(Transcript, MatchesByteForByte) {
-  const auto& [r, t] = GetParam();
-  const known_secret& secret = secret_of(r);
-  if (!secret.failure.empty()) {
-    FAIL() << secret.failure;
-  }
-  if (!secret.skip.empty()) {
-    GTEST_SKIP() << secret.skip;
-  }
-  const outcome o = run(r.how, typed(t.input, secret.number));
-  EXPECT_EQ(o.output, expected_output(t.answers, r.line_end)) << "secret " << secret.number;
-  EXPECT_EQ(o.status, 0);
-}
-
-// Linked into test programs that play no transcripts too.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
-
-std::string transcript_case_name(const testing::TestParamInfo<Transcript::ParamType>& info) {
-  return std::get<1>(info.param).name;
-}

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "process.hpp"
 
@@ -18,6 +15,7 @@ struct transcript {
   // One letter a text: P the prompt, H higher, L lower, W the win.
   std::string_view answers;
 };
+inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
 
 // 0 and 16 are wrong whatever the secret is, and answered higher and lower.
 inline constexpr transcript transcripts[] = {
@@ -47,7 +45,28 @@ inline constexpr transcript transcripts[] = {
     {"would_wrap_onto_the_secret_negative", "{s-2^32}\n", "PHP"},
     {"beyond_int64", "99999999999999999999999999999\n-99999999999999999999999999999\n", "PLPHP"},
     {"nul_byte", std::string_view("0\0{s}\n", 6), "PHP"},
+    {"nul_after_blanks",
+     std::string_view(" \n\t\0"
+                      "5\n",
+                      6),
+     "P"},
     {"invalid_utf8", "\xff\xfe{s}\n", "P"},
+    {"invalid_utf8_after_a_guess", "0\xff\n", "PHP"},
+    {"lone_continuation_byte",
+     "\x80"
+     "7\n",
+     "P"},
+    {"overlong_digit", "\xc0\xb5\n", "P"},
+    {"surrogate_half",
+     "\xed\xa0\x80"
+     "7\n",
+     "P"},
+    // Neither is white space or a digit to the reader.
+    {"no_break_space",
+     "\xc2\xa0"
+     "7\n",
+     "P"},
+    {"fullwidth_digit", "\xef\xbc\x97\n", "P"},
 };
 
 // input with the placeholders filled in for a game whose secret is secret.
@@ -100,9 +119,3 @@ const runner& native_runner();
 
 // The secret of the games r starts, from two of them, learnt once a process.
 const known_secret& secret_of(const runner& r);
-
-// Every transcript, played with a runner; each test program instantiates it
-// with its own.
-class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>> {};
-inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
-std::string transcript_case_name(const testing::TestParamInfo<Transcript::ParamType>& info);

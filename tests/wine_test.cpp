@@ -6,6 +6,7 @@
 
 #include "driver.hpp"
 #include "process.hpp"
+#include "transcript_test.hpp"
 #include "transcripts.hpp"
 
 namespace {
