@@ -101,10 +101,14 @@ const hostile_case hostile_cases[] = {
     {.name = "zeros_5_mb_then_secret",
      .in = {.repeated = "0", .times = 5 * megabyte, .tail = "{s}\n"},
      .answers = "PW"},
+    // Junk is no number, so the game ends at it; a reader that took it for
+    // white space would answer the 16 after it.
     {.name = "nul_bytes",
-     .in = {.repeated = std::string_view("\0", 1), .times = megabyte},
+     .in = {.repeated = std::string_view("\0", 1), .times = megabyte, .tail = "16\n"},
      .answers = "P"},
-    {.name = "invalid_utf8", .in = {.repeated = "\xff\xfe", .times = megabyte}, .answers = "P"},
+    {.name = "invalid_utf8",
+     .in = {.repeated = "\xff\xfe", .times = megabyte, .tail = "16\n"},
+     .answers = "P"},
 };
 
 // The input of a case, handed out piece by piece.

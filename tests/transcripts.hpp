@@ -51,7 +51,11 @@ inline constexpr transcript transcripts[] = {
                       6),
      "P"},
     {"invalid_utf8", "\xff\xfe{s}\n", "P"},
-    {"invalid_utf8_after_a_guess", "0\xff\n", "PHP"},
+    // A reader that took the byte for white space would answer the 16.
+    {"invalid_utf8_after_a_guess",
+     "0\xff"
+     "16\n",
+     "PHP"},
     {"lone_continuation_byte",
      "\x80"
      "7\n",
