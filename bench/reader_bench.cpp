@@ -1,14 +1,14 @@
 // How fast the decimal reader goes through input that is already in memory:
-// bytes per second over 16 MiB of numbers in every form it meets.
+// bytes per second over a large text of numbers in every form it meets.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "chunked_input.hpp"
 #include "reader.hpp"
 
 namespace {
@@ -74,30 +74,10 @@ const unsigned char* bytes_of(const std::string& text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-bool no_more_bytes(input&) { return false; }
-
-// The window the console hands the reader: a block of bytes at a time, so
-// numbers and white space fall across the edges of blocks.
-struct blocks : input {
-  const unsigned char* rest;
-  const unsigned char* end;
-  std::size_t block_size;
-};
-
-bool next_block(input& in) {
-  blocks& b = static_cast<blocks&>(in);
-  if (b.rest == b.end) {
-    return false;
-  }
-  const auto size = std::min(b.block_size, static_cast<std::size_t>(b.end - b.rest));
-  in.next = b.rest;
-  in.end = b.rest + size;
-  b.rest += size;
-  return true;
-}
+bool no_more_bytes(input_window&) { return false; }
 
 // Reads every number; reports an error unless all of them were converted.
-void read_all(benchmark::State& state, input& in) {
+void read_all(benchmark::State& state, input_window& in) {
   std::size_t converted = 0;
   std::int32_t value = 0;
   while (scan_decimal(in, value) == scan_converted) {
@@ -113,7 +93,7 @@ void BM_scan_decimal_in_one_window(benchmark::State& state) {
   const mixed_numbers& m = numbers();
   const unsigned char* const first = bytes_of(m.text);
   for (auto _ : state) {
-    input in{first, first + m.text.size(), no_more_bytes};
+    input_window in{first, first + m.text.size(), no_more_bytes};
     read_all(state, in);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -123,18 +103,15 @@ BENCHMARK(BM_scan_decimal_in_one_window)->Unit(benchmark::kMillisecond);
 
 void BM_scan_decimal_in_blocks(benchmark::State& state) {
   const mixed_numbers& m = numbers();
-  const unsigned char* const first = bytes_of(m.text);
   for (auto _ : state) {
-    blocks b{{first, first, next_block},
-             first,
-             first + m.text.size(),
-             static_cast<std::size_t>(state.range(0))};
-    read_all(state, b);
+    // As the console hands the reader its input: a block at a time.
+    chunked_input blocks = chunks_of(m.text, static_cast<std::size_t>(state.range(0)));
+    read_all(state, blocks);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(m.text.size()));
 }
-// 64 KiB is the console's block; 16 bytes puts an edge inside most numbers.
+// The first is the POSIX console's block; 16 bytes puts an edge inside most numbers.
 BENCHMARK(BM_scan_decimal_in_blocks)->Arg(1 << 16)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "chunked_input.hpp"
 #include "reader.hpp"
 #include "reference_reader.hpp"
 
@@ -19,51 +20,39 @@
 
 namespace {
 
-struct feed {
-  input in;
-  std::string_view text;
+// Chunks of the sizes the plan gives, each copied to an allocation of its
+// own, just large enough, so that the address sanitizer sees any read past a
+// chunk or into one already let go.
+struct feed : chunked_input {
   const std::uint8_t* sizes;
   std::size_t size_count;
   std::size_t next_size;
-  std::size_t handed;
-  // Each chunk has an allocation of its own, just large enough, so that the
-  // address sanitizer sees any read past it or into one already let go.
   std::unique_ptr<unsigned char[]> chunk;
 };
-
-// libFuzzer runs one input at a time.
-feed* current = nullptr;
 
 [[noreturn]] void fail(const char* what, std::size_t at) {
   std::fprintf(stderr, "reader_fuzz: %s (read from offset %zu)\n", what, at);
   std::abort();
 }
 
-bool refill(input& in) {
-  feed& f = *current;
-  if (in.next != in.end) {
+bool refill(input_window& in) {
+  auto& f = static_cast<feed&>(in);
+  if (f.next != f.end) {
     fail("refill called with bytes still waiting", f.handed);
   }
-  if (f.handed == f.text.size()) {
+  if (f.size_count != 0) {
+    f.chunk_size = std::size_t{f.sizes[f.next_size]} + 1;
+    f.next_size = (f.next_size + 1) % f.size_count;
+  }
+  if (!refill_chunk(f)) {
     return false;
   }
-  std::size_t size = f.text.size() - f.handed;
-  if (f.size_count != 0) {
-    const std::size_t planned = std::size_t{f.sizes[f.next_size]} + 1;
-    f.next_size = (f.next_size + 1) % f.size_count;
-    size = planned < size ? planned : size;
-  }
+  const auto size = static_cast<std::size_t>(f.end - f.next);
   f.chunk = std::make_unique<unsigned char[]>(size);
-  std::memcpy(f.chunk.get(), f.text.data() + f.handed, size);
-  f.handed += size;
-  in.next = f.chunk.get();
-  in.end = in.next + size;
+  std::memcpy(f.chunk.get(), f.next, size);
+  f.next = f.chunk.get();
+  f.end = f.next + size;
   return true;
-}
-
-// How far into the text the reader has come.
-std::size_t taken(const feed& f) {
-  return f.handed - static_cast<std::size_t>(f.in.end - f.in.next);
 }
 
 }  // namespace
@@ -77,14 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size_count = size - 1;
   }
   const std::size_t text_start = 1 + size_count;
-  feed f{{nullptr, nullptr, refill},
-         {reinterpret_cast<const char*>(data) + text_start, size - text_start},
-         data + 1,
-         size_count,
-         0,
-         0,
-         nullptr};
-  current = &f;
+  const std::string_view text(reinterpret_cast<const char*>(data) + text_start, size - text_start);
+  // Without a plan, the text at once.
+  feed f{chunks_of(text, text.size()), data + 1, size_count, 0, nullptr};
+  f.refill = refill;
 
   std::size_t at = 0;
   for (;;) {
@@ -92,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Never a value the reader could leave by accident.
     constexpr std::int32_t untouched = 0x5eed5eed;
     std::int32_t value = untouched;
-    const int result = scan_decimal(f.in, value);
-    const std::size_t now = taken(f);
+    const int result = scan_decimal(f, value);
+    const std::size_t now = bytes_taken(f);
     if (result != expected.result) {
       fail("result differs from the reference", at);
     }
@@ -109,6 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     at = now;
   }
-  current = nullptr;
   return 0;
 }

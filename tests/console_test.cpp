@@ -48,7 +48,7 @@ class captured_output {
 // shown often enough to pass over the output block's end several times.
 constexpr char prompt_text[] = "Guess th enumber (between 1 and %d): ";
 constexpr char answer_text[] = "Nope, try a higher number!\n";
-// Longer than a remembered expansion.
+// Longer than a cached expansion.
 constexpr char long_text[] =
     "%d is the number in this text, which is far longer than the sixty-four bytes that a "
     "remembered expansion holds.\n";
@@ -88,7 +88,7 @@ TEST(Console, WritesEveryTextWholeAndInOrder) {
 }
 
 // Whatever room is left at the block's end, a text that does not fit there
-// is not cut short: the block leaves first.
+// is not cut short: the block is flushed first.
 TEST(Console, KeepsATextWholeAtTheEndOfTheBlock) {
   constexpr char dot[] = ".";
   constexpr std::size_t block = std::size_t{1} << 16;
@@ -107,8 +107,8 @@ TEST(Console, KeepsATextWholeAtTheEndOfTheBlock) {
   EXPECT_TRUE(out.text() == expected);
 }
 
-// Larger than the whole output block: it cannot be held back, so it leaves at
-// once, after what was held back before it.
+// Larger than the whole output block: it cannot be buffered, so it is written
+// at once, after what was buffered before it.
 TEST(Console, WritesATextLargerThanTheBlock) {
   static const std::string huge = std::string(100000, 'x') + "%d\n";
   const captured_output out;

@@ -9,7 +9,7 @@ void send(int fd, std::string_view text);
 
 // Plays as a person or a driving program would: each guess, the middle of
 // the range still open, is sent only once the prompt has arrived, so a prompt
-// held back hangs the game. enter ends a typed guess, line_end ends the
+// left in a buffer hangs the game. enter ends a typed guess, line_end ends the
 // game's answers; echoes when a terminal echoes the guess back. Everything
 // the game writes must be exactly a prompt, an echo or an answer in turn; it
 // must win within four guesses, write nothing after the win, and end with

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "process.hpp"
+#include "transcript_test.hpp"
 #include "transcripts.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ INSTANTIATE_TEST_SUITE_P(Native, Transcript,
 
 // 0 is below every secret, so the output is known whatever the secret is.
 TEST(Game, IgnoresItsArguments) {
-  const outcome o = run(launch{{game_path(), "--help", "7"}}, "0\n");
+  const outcome o = run(start_options{{game_path(), "--help", "7"}}, "0\n");
   EXPECT_EQ(o.output, expected_output("PHP", "\n"));
   EXPECT_EQ(o.status, 0);
 }

@@ -24,12 +24,12 @@ constexpr bool peak_is_the_games = true;
 #endif
 
 constexpr long peak_limit_kib = 4096;
-constexpr std::size_t reader_leaves_after = 100;
+constexpr std::size_t reader_closes_after = 100;
 
 // What the game's standard output is.
 enum class sink {
-  read,           // a pipe that the test reads to its end
-  reader_leaves,  // a pipe whose reader closes it after 100 bytes
+  read_to_end,          // a pipe that the test reads to its end
+  reader_closes_early,  // a pipe whose reader closes it after reader_closes_after bytes
   closed,
   full_device,  // /dev/full: every write fails for want of space
 };
@@ -38,24 +38,25 @@ enum class sink {
 // written into a pipe only as fast as the game takes it, so that even a huge
 // input is never held whole. "{s}" in tail stands for the secret.
 struct source {
-  bool closed;
-  std::string_view head;
-  std::string_view repeated;
-  std::size_t times;
-  std::string_view tail;
+  // The game starts with its standard input closed; the rest is unused.
+  bool closed = false;
+  std::string_view head{};
+  std::string_view repeated{};
+  std::size_t times = 0;
+  std::string_view tail{};
 };
 
 struct hostile_case {
   const char* name;
   source in;
-  sink out;
-  // SIGPIPE as a shell leaves it, rather than ignored.
-  bool default_sigpipe;
+  sink out = sink::read_to_end;
+  // SIGPIPE ignored, rather than with its default action as a shell leaves it.
+  bool sigpipe_ignored = false;
   // As in the transcripts, one letter a text: what the game writes, or for a
-  // reader that leaves, what it writes first.
-  std::string_view answers;
+  // reader that closes early, what it writes first.
+  std::string_view answers{};
   // The game must take its input to the end; otherwise it may stop early.
-  bool takes_all;
+  bool takes_all = false;
 };
 
 constexpr std::string_view wrong_guesses = "0\n16\n";
@@ -65,51 +66,49 @@ void PrintTo(const hostile_case& c, std::ostream* out) { *out << c.name; }
 
 const hostile_case hostile_cases[] = {
     // Failed writes are ignored: the game plays all of its guesses.
-    {"closed_output", {false, "", wrong_guesses, 100000, ""}, sink::closed, true, "", true},
-    {"full_device", {false, "", wrong_guesses, 100000, ""}, sink::full_device, true, "", true},
-    {"closed_input", {true, "", "", 0, ""}, sink::read, true, "P", false},
+    {.name = "closed_output",
+     .in = {.repeated = wrong_guesses, .times = 100000},
+     .out = sink::closed,
+     .takes_all = true},
+    {.name = "full_device",
+     .in = {.repeated = wrong_guesses, .times = 100000},
+     .out = sink::full_device,
+     .takes_all = true},
+    {.name = "closed_input", .in = {.closed = true}, .answers = "P"},
     // SIGPIPE may end the game; with SIGPIPE ignored it plays on to the end.
-    {"reader_leaves",
-     {false, "", wrong_guesses, 200000, ""},
-     sink::reader_leaves,
-     true,
-     "PHPL",
-     false},
-    {"reader_leaves_sigpipe_ignored",
-     {false, "", wrong_guesses, 200000, ""},
-     sink::reader_leaves,
-     false,
-     "PHPL",
-     true},
-    {"blanks_300_mb", {false, "", " ", 300 * megabyte, ""}, sink::read, true, "P", true},
-    {"digits_5_mb", {false, "", "9", 5 * megabyte, "\n"}, sink::read, true, "PLP", true},
-    {"negative_digits_5_mb", {false, "-", "9", 5 * megabyte, "\n"}, sink::read, true, "PHP", true},
-    {"zeros_5_mb_then_secret",
-     {false, "", "0", 5 * megabyte, "{s}\n"},
-     sink::read,
-     true,
-     "PW",
-     false},
-    {"nul_bytes",
-     {false, "", std::string_view("\0", 1), megabyte, ""},
-     sink::read,
-     true,
-     "P",
-     false},
-    {"nul_after_blanks",
-     {false, " \n\t", std::string_view("\0", 1), 1, "5\n"},
-     sink::read,
-     true,
-     "P",
-     false},
-    {"invalid_utf8", {false, "", "\xff\xfe", megabyte, ""}, sink::read, true, "P", false},
-    {"lone_continuation_byte", {false, "\x80", "", 0, "7\n"}, sink::read, true, "P", false},
-    {"overlong_digit", {false, "\xc0\xb5", "", 0, "\n"}, sink::read, true, "P", false},
-    {"surrogate_half", {false, "\xed\xa0\x80", "", 0, "7\n"}, sink::read, true, "P", false},
-    // Neither is white space or a digit to the reader.
-    {"no_break_space", {false, "\xc2\xa0", "", 0, "7\n"}, sink::read, true, "P", false},
-    {"fullwidth_digit", {false, "\xef\xbc\x97", "", 0, "\n"}, sink::read, true, "P", false},
-    {"invalid_utf8_after_a_guess", {false, "0\xff", "", 0, "\n"}, sink::read, true, "PHP", false},
+    {.name = "reader_closes_early",
+     .in = {.repeated = wrong_guesses, .times = 200000},
+     .out = sink::reader_closes_early,
+     .answers = "PHPL"},
+    {.name = "reader_closes_early_sigpipe_ignored",
+     .in = {.repeated = wrong_guesses, .times = 200000},
+     .out = sink::reader_closes_early,
+     .sigpipe_ignored = true,
+     .answers = "PHPL",
+     .takes_all = true},
+    {.name = "blanks_300_mb",
+     .in = {.repeated = " ", .times = 300 * megabyte},
+     .answers = "P",
+     .takes_all = true},
+    {.name = "digits_5_mb",
+     .in = {.repeated = "9", .times = 5 * megabyte, .tail = "\n"},
+     .answers = "PLP",
+     .takes_all = true},
+    {.name = "negative_digits_5_mb",
+     .in = {.head = "-", .repeated = "9", .times = 5 * megabyte, .tail = "\n"},
+     .answers = "PHP",
+     .takes_all = true},
+    {.name = "zeros_5_mb_then_secret",
+     .in = {.repeated = "0", .times = 5 * megabyte, .tail = "{s}\n"},
+     .answers = "PW"},
+    // Junk is no number, so the game ends at it; a reader that took it for
+    // white space would answer the 16 after it.
+    {.name = "nul_bytes",
+     .in = {.repeated = std::string_view("\0", 1), .times = megabyte, .tail = "16\n"},
+     .answers = "P"},
+    {.name = "invalid_utf8",
+     .in = {.repeated = "\xff\xfe", .times = megabyte, .tail = "16\n"},
+     .answers = "P"},
 };
 
 // The input of a case, handed out piece by piece.
@@ -149,9 +148,9 @@ class input_stream {
 };
 
 outcome play(const hostile_case& c, const std::string& tail, bool pin_stack) {
-  launch how = native_runner().how;
+  start_options how = native_runner().how;
   how.pin_stack = pin_stack;
-  how.default_sigpipe = c.default_sigpipe;
+  how.default_sigpipe = !c.sigpipe_ignored;
   if (c.in.closed) {
     how.input_fd = closed_stream;
   }
@@ -166,7 +165,7 @@ outcome play(const hostile_case& c, const std::string& tail, bool pin_stack) {
   const input_stream in(c.in, tail);
   const outcome o = run(
       how, [&in](std::size_t at) { return in.from(at); },
-      c.out == sink::reader_leaves ? reader_leaves_after : read_all);
+      c.out == sink::reader_closes_early ? reader_closes_after : read_all);
   if (device != -1) {
     close(device);
   }
@@ -193,16 +192,16 @@ TEST_P(Hostile, GameEndsAsItsRulesSay) {
 
   const outcome o = play(c, tail, needs_secret);
 
-  if (c.out == sink::reader_leaves && c.default_sigpipe) {
+  if (c.out == sink::reader_closes_early && !c.sigpipe_ignored) {
     EXPECT_TRUE(o.status == 0 || o.status == 128 + SIGPIPE) << "status " << o.status;
   } else {
     EXPECT_EQ(o.status, 0);
   }
   const std::string expected = expected_output(c.answers, "\n");
-  if (c.out == sink::read) {
+  if (c.out == sink::read_to_end) {
     EXPECT_EQ(o.output, expected);
-  } else if (c.out == sink::reader_leaves) {
-    EXPECT_EQ(o.output, expected.substr(0, reader_leaves_after));
+  } else if (c.out == sink::reader_closes_early) {
+    EXPECT_EQ(o.output, expected.substr(0, reader_closes_after));
   }
   if (c.takes_all) {
     EXPECT_TRUE(o.took_all) << "the game stopped before the end of its input";

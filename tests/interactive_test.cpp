@@ -13,7 +13,7 @@
 namespace {
 
 TEST(Interactive, DriverOverPipesWinsInFourGuesses) {
-  child c = start(launch{{game_path()}});
+  child c = start(start_options{{game_path()}});
   expect_win_by_halving(c, "\n", "\n", false);
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-// With all guesses waiting in a file, the game never waits, so its output
-// leaves in full blocks rather than a write a turn.
-TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
+// With all guesses waiting in a file, the game never waits, so its output is
+// written in full blocks rather than a write a turn.
+TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   constexpr int turns = 20000;
   std::string guesses;
   for (int i = 0; i < turns / 2; ++i) {
@@ -24,7 +24,7 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
   ASSERT_EQ(std::fflush(file), 0);
   std::rewind(file);
 
-  launch how{{game_path()}, false};
+  start_options how{{game_path()}, false};
   how.input_fd = fileno(file);
   child c = start(how);
   const std::string output = read_to_end(c);
@@ -44,8 +44,8 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
   if (writes == -1) {
     GTEST_SKIP() << "this kernel keeps no count of a process's writes";
   }
-  // A block is 64 KiB; one more write for the last part, one for each time
-  // the input ran dry.
+  // One write a full block of the console's, one more for the last part, one
+  // for each time the input ran dry.
   EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3)) << writes << " writes";
 }
 

@@ -67,7 +67,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return list;
 }
 
-[[noreturn]] void exec_child(const launch& how, char* const* environment, int in, int out,
+[[noreturn]] void exec_child(const start_options& how, char* const* environment, int in, int out,
                              int err) {
   if (how.pin_stack) {
     // Without randomisation the stack's place depends only on the command and
@@ -230,7 +230,7 @@ bool stack_can_be_pinned() {
   return can;
 }
 
-child start(const launch& how) {
+child start(const start_options& how) {
   // A child that leaves early must not take the test down with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> environment;
@@ -307,7 +307,7 @@ long write_calls(child& c) {
   return name == "syscw:" ? count : -1;
 }
 
-outcome run(const launch& how, const input_source& input, std::size_t read_at_most) {
+outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {
   child c = start(how);
   outcome result;
   check(fcntl(c.to_child, F_SETFL, O_NONBLOCK) == 0, "fcntl");
@@ -352,7 +352,7 @@ outcome run(const launch& how, const input_source& input, std::size_t read_at_mo
   return result;
 }
 
-outcome run(const launch& how, std::string_view input) {
+outcome run(const start_options& how, std::string_view input) {
   return run(how, [input](std::size_t at) { return input.substr(std::min(at, input.size())); });
 }
 

@@ -33,7 +33,7 @@ struct child {
   bool killed = false;
 };
 
-struct launch {
+struct start_options {
   std::vector<std::string> command;
   // Starts the child with address randomisation off and a fixed environment,
   // so that its stack, and so its secret number, is the same in every run.
@@ -57,7 +57,7 @@ inline constexpr int closed_stream = -2;
 // pin_stack does; container sandboxes often refuse it.
 bool stack_can_be_pinned();
 
-child start(const launch& how);
+child start(const start_options& how);
 
 // Reads from the child until the marker arrives; returns all that was read up
 // to and with it. Fails the test if the output ends first.
@@ -94,10 +94,11 @@ struct outcome {
 // Runs a program to its end, feeding it input and reading its output at once,
 // so that neither pipe fills up and blocks the other. The test stops reading,
 // and closes the pipe, after read_at_most bytes.
-outcome run(const launch& how, const input_source& input, std::size_t read_at_most = read_all);
+outcome run(const start_options& how, const input_source& input,
+            std::size_t read_at_most = read_all);
 
 // Runs a program to its end with input on its standard input.
-outcome run(const launch& how, std::string_view input);
+outcome run(const start_options& how, std::string_view input);
 
 // The path of the native game, passed to the tests by the build.
 const std::string& game_path();

@@ -7,34 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "chunked_input.hpp"
+
 namespace {
-
-// Input held in memory, handed to the reader in chunks of a given size, so
-// that every way a number can straddle two refills is tried.
-struct chunked : input {
-  std::string_view text;
-  std::size_t chunk = 0;
-  std::size_t handed = 0;
-
-  chunked(std::string_view whole, std::size_t size)
-      : input{nullptr, nullptr, refill}, text(whole), chunk(size) {}
-
-  // The bytes not taken yet, handed over or not.
-  std::size_t left() const { return text.size() - handed + static_cast<std::size_t>(end - next); }
-
-  static bool refill(input& in) {
-    auto& source = static_cast<chunked&>(in);
-    if (source.handed == source.text.size()) {
-      return false;
-    }
-    const std::size_t size = std::min(source.chunk, source.text.size() - source.handed);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(source.text.data());
-    source.next = bytes + source.handed;
-    source.end = source.next + size;
-    source.handed += size;
-    return true;
-  }
-};
 
 struct scan {
   int result;
@@ -49,14 +24,16 @@ void PrintTo(const scan& s, std::ostream* out) {
   *out << "{result " << s.result << ", value " << s.value << ", left " << s.left << "}";
 }
 
-// Reads until the reader reports no number or the end; at most a few reads.
+// Reads text handed over in chunks of the given size until the reader
+// reports no number or the end; at most a few reads. Small chunks try every
+// way a number can straddle two refills.
 std::vector<scan> scan_all(std::string_view text, std::size_t chunk) {
-  chunked source(text, chunk);
+  chunked_input source = chunks_of(text, chunk);
   std::vector<scan> got;
   for (int reads = 0; reads < 8; ++reads) {
     std::int32_t value = 77;
     const int result = scan_decimal(source, value);
-    got.push_back({result, value, source.left()});
+    got.push_back({result, value, text.size() - bytes_taken(source)});
     if (result != scan_converted) {
       break;
     }

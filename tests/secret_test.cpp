@@ -43,7 +43,7 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   for (int first = 0; first < launches && !HasFailure(); first += side_by_side) {
     std::vector<child> games;
     for (int k = first; k < std::min(first + side_by_side, launches); ++k) {
-      launch how = native_runner().how;
+      start_options how = native_runner().how;
       how.stack_shift = 16 * static_cast<std::size_t>(k);
       games.push_back(start(how));
       send(games.back().to_child, every_guess);

@@ -58,7 +58,7 @@ known_secret secret_from(std::string_view output, int status, std::string_view l
                      "\", not prompts and higher answers up to the win"};
 }
 
-known_secret learn_secret(const launch& how, std::string_view line_end) {
+known_secret learn_secret(const start_options& how, std::string_view line_end) {
   const outcome o = run(how, every_guess);
   return secret_from(o.output, o.status, line_end);
 }
@@ -71,7 +71,7 @@ const runner& native_runner() {
 namespace {
 
 known_secret learn_from_two_games(const runner& r) {
-  if (r.secret == same_stack::pinned && !stack_can_be_pinned()) {
+  if (r.stack == same_stack::pinned && !stack_can_be_pinned()) {
     return {.skip =
                 "address randomisation cannot be turned off here (personality is refused), "
                 "so the stack cannot be pinned and no game's secret is known"};
@@ -86,7 +86,7 @@ known_secret learn_from_two_games(const runner& r) {
   }
   const std::string chose = "two " + std::string(r.name) + " games chose " +
                             std::to_string(first.number) + " and " + std::to_string(second.number);
-  if (r.secret == same_stack::pinned) {
+  if (r.stack == same_stack::pinned) {
     return {.failure = chose +
                        " with their stacks at one address, so the secret depends on more "
                        "than the stack"};
@@ -103,26 +103,4 @@ const known_secret& secret_of(const runner& r) {
     at->second = learn_from_two_games(r);
   }
   return at->second;
-}
-
-// Byte for byte, and the status is 0 however the game ends.
-TEST_P(Transcript, MatchesByteForByte) {
-  const auto& [r, t] = GetParam();
-  const known_secret& secret = secret_of(r);
-  if (!secret.failure.empty()) {
-    FAIL() << secret.failure;
-  }
-  if (!secret.skip.empty()) {
-    GTEST_SKIP() << secret.skip;
-  }
-  const outcome o = run(r.how, typed(t.input, secret.number));
-  EXPECT_EQ(o.output, expected_output(t.answers, r.line_end)) << "secret " << secret.number;
-  EXPECT_EQ(o.status, 0);
-}
-
-// Linked into test programs that play no transcripts too.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
-
-std::string transcript_case_name(const testing::TestParamInfo<Transcript::ParamType>& info) {
-  return std::get<1>(info.param).name;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "process.hpp"
 
@@ -18,6 +15,7 @@ struct transcript {
   // One letter a text: P the prompt, H higher, L lower, W the win.
   std::string_view answers;
 };
+inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
 
 // 0 and 16 are wrong whatever the secret is, and answered higher and lower.
 inline constexpr transcript transcripts[] = {
@@ -47,7 +45,32 @@ inline constexpr transcript transcripts[] = {
     {"would_wrap_onto_the_secret_negative", "{s-2^32}\n", "PHP"},
     {"beyond_int64", "99999999999999999999999999999\n-99999999999999999999999999999\n", "PLPHP"},
     {"nul_byte", std::string_view("0\0{s}\n", 6), "PHP"},
+    {"nul_after_blanks",
+     std::string_view(" \n\t\0"
+                      "5\n",
+                      6),
+     "P"},
     {"invalid_utf8", "\xff\xfe{s}\n", "P"},
+    // A reader that took the byte for white space would answer the 16.
+    {"invalid_utf8_after_a_guess",
+     "0\xff"
+     "16\n",
+     "PHP"},
+    {"lone_continuation_byte",
+     "\x80"
+     "7\n",
+     "P"},
+    {"overlong_digit", "\xc0\xb5\n", "P"},
+    {"surrogate_half",
+     "\xed\xa0\x80"
+     "7\n",
+     "P"},
+    // Neither is white space or a digit to the reader.
+    {"no_break_space",
+     "\xc2\xa0"
+     "7\n",
+     "P"},
+    {"fullwidth_digit", "\xef\xbc\x97\n", "P"},
 };
 
 // input with the placeholders filled in for a game whose secret is secret.
@@ -75,7 +98,7 @@ inline constexpr std::string_view every_guess =
 known_secret secret_from(std::string_view output, int status, std::string_view line_end);
 
 // Plays every_guess to learn the secret, as secret_from says.
-known_secret learn_secret(const launch& how, std::string_view line_end);
+known_secret learn_secret(const start_options& how, std::string_view line_end);
 
 // How a runner's games come to have the same secret.
 enum class same_stack {
@@ -89,9 +112,9 @@ enum class same_stack {
 // A way of starting the game, and what it makes of the line ends.
 struct runner {
   const char* name;
-  launch how;
+  start_options how;
   std::string_view line_end;
-  same_stack secret;
+  same_stack stack;
 };
 inline void PrintTo(const runner& r, std::ostream* out) { *out << r.name; }
 
@@ -100,9 +123,3 @@ const runner& native_runner();
 
 // The secret of the games r starts, from two of them, learnt once a process.
 const known_secret& secret_of(const runner& r);
-
-// Every transcript, played with a runner; each test program instantiates it
-// with its own.
-class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>> {};
-inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
-std::string transcript_case_name(const testing::TestParamInfo<Transcript::ParamType>& info);

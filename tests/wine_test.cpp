@@ -10,6 +10,7 @@
 
 #include "driver.hpp"
 #include "process.hpp"
+#include "transcript_test.hpp"
 #include "transcripts.hpp"
 
 namespace {

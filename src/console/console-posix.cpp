@@ -10,10 +10,10 @@
 #include "console.hpp"
 #include "reader.hpp"
 
-// Output is held in one block and leaves when the block is full, when the game
-// is about to wait for input and when it ends: with the guesses waiting in a
-// pipe or a file a game of many turns costs a few large writes, and a prompt
-// still shows before every wait.
+// Output is buffered in one block, which is flushed when it is full, when the
+// game is about to wait for input and when it ends: with the guesses waiting
+// in a pipe or a file a game of many turns costs a few large writes, and a
+// prompt still shows before every wait.
 
 namespace {
 
@@ -53,7 +53,7 @@ bool input_is_waiting() {
   return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
 }
 
-bool refill_from_stdin(input& in) {
+bool refill_from_stdin(input_window& in) {
   // Before the game waits, the player must see everything written so far.
   if (!input_is_waiting()) {
     (void)flush_block();
@@ -71,7 +71,7 @@ bool refill_from_stdin(input& in) {
 }
 
 // The game writes the same few constant texts with the same values over and
-// over: each is expanded once, remembered, and from then on copied whole.
+// over: each is expanded once, cached in a slot, and from then on copied whole.
 // Over a long batch of turns that saves most of the cost of the output.
 struct expansion {
   const char* format = nullptr;
@@ -81,8 +81,8 @@ struct expansion {
   char bytes[64] = {};
 };
 
-constexpr std::size_t remembered = 4;
-expansion expansions[remembered];
+constexpr std::size_t expansion_slots = 4;
+expansion expansions[expansion_slots];
 std::size_t expansions_used = 0;
 
 // A slot not yet used holds no format, which no text matches.
@@ -95,8 +95,9 @@ const expansion* find_expansion(const char* format, std::int64_t value) {
   return nullptr;
 }
 
-void remember(const char* format, std::int64_t value, const char* bytes, std::size_t length) {
-  if (length > sizeof expansion::bytes || expansions_used == remembered) {
+void cache_expansion(const char* format, std::int64_t value, const char* bytes,
+                     std::size_t length) {
+  if (length > sizeof expansion::bytes || expansions_used == expansion_slots) {
     return;
   }
   expansion& learnt = expansions[expansions_used++];
@@ -106,7 +107,7 @@ void remember(const char* format, std::int64_t value, const char* bytes, std::si
   std::memcpy(learnt.bytes, bytes, length);
 }
 
-// Makes room in the block for a whole remembered expansion.
+// Makes room in the block for a whole cached expansion.
 bool make_room() { return block_size - output_used >= sizeof expansion::bytes || flush_block(); }
 
 int put_expansion(const expansion& known) {
@@ -123,8 +124,8 @@ int format_into_block(const char* format, int value) {
   return std::snprintf(output_bytes + output_used, block_size - output_used, format, value);
 }
 
-// Expands format with the platform's formatter into the block, and remembers
-// a short expansion. A text longer than the whole block, which the game never
+// Expands format with the platform's formatter into the block, and caches a
+// short expansion. A text longer than the whole block, which the game never
 // writes, goes straight to standard output after the block.
 // Out of line, since it runs a few times a game: what runs every turn is then
 // short enough to go inline into the game's loop.
@@ -144,12 +145,12 @@ int format_into_block(const char* format, int value) {
       return ok && written >= 0 ? count : -1;
     }
   }
-  remember(format, value, output_bytes + output_used, static_cast<std::size_t>(count));
+  cache_expansion(format, value, output_bytes + output_used, static_cast<std::size_t>(count));
   output_used += static_cast<std::size_t>(count);
   return ok ? count : -1;
 }
 
-constinit input standard_input{input_bytes, input_bytes, refill_from_stdin};
+constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdin};
 
 }  // namespace
 

@@ -38,7 +38,7 @@ constexpr std::uint64_t default_options = 0;
 // the game never waits for more than is there.
 unsigned char input_bytes[4096];
 
-bool refill_from_stdin(input& in) {
+bool refill_from_stdin(input_window& in) {
   // The game is about to wait, so the player must see everything first.
   (void)fflush(__acrt_iob_func(standard_output_index));
   // The runtime's own "%d" would wrap numbers beyond 32 bits, so the bytes of
@@ -54,13 +54,13 @@ bool refill_from_stdin(input& in) {
 
 // Empty until the first read. Set at build time, so its three addresses are
 // absolute ones that the loader fixes up wherever it places the image.
-constinit input standard_input{input_bytes, input_bytes, refill_from_stdin};
+constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdin};
 
 }  // namespace
 
-// Standard output stays in the runtime's text mode, so each line feed leaves
-// as a carriage return and a line feed. Over a pipe the runtime holds the text
-// back, so the game flushes before it waits and when it ends.
+// Standard output stays in the runtime's text mode, so each line feed is
+// written as a carriage return and a line feed. Over a pipe the runtime
+// buffers the text, so the game flushes before it waits and when it ends.
 int show_message(const char* format, std::int64_t value) {
   // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
   // row, so value is the one slot, and a "%d" takes its low 32 bits.

@@ -4,10 +4,9 @@
 
 // Writes format to standard output, with the low 32 bits of value in place of
 // its "%d", if it has one; it holds no other conversion. Returns the count of
-// characters written, negative when the output failed. Output may be held back
+// characters written, negative when the output failed. Output may be buffered
 // until the game waits for input or calls flush_output. format must be a text
-// that never changes, such as a constant: what it expands to may be
-// remembered.
+// that never changes, such as a constant: what it expands to may be cached.
 int show_message(const char* format, std::int64_t value);
 
 // Reads one decimal integer from standard input into guess. Returns 1 when a
@@ -15,5 +14,5 @@ int show_message(const char* format, std::int64_t value);
 // number, and a negative value at the end of input or on a read error.
 int read_guess();
 
-// Sends whatever show_message holds back on its way.
+// Writes out whatever show_message has buffered.
 void flush_output();

@@ -9,8 +9,8 @@ bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// True when at least one byte is waiting.
-bool has_byte(input& in) { return in.next != in.end || in.refill(in); }
+// Refills the window when it is empty; true when a byte is then waiting.
+bool refill_if_empty(input_window& in) { return in.next != in.end || in.refill(in); }
 
 // One past the largest magnitude of a 32-bit integer: the magnitude of its
 // lowest value. Clamping here keeps any run of digits in a fixed width.
@@ -18,9 +18,9 @@ constexpr std::int64_t magnitude_limit = std::int64_t{std::numeric_limits<std::i
 
 }  // namespace
 
-int scan_decimal(input& in, std::int32_t& value) {
+int scan_decimal(input_window& in, std::int32_t& value) {
   for (;;) {
-    if (!has_byte(in)) {
+    if (!refill_if_empty(in)) {
       return scan_end;
     }
     if (!is_space(*in.next)) {
@@ -32,7 +32,7 @@ int scan_decimal(input& in, std::int32_t& value) {
   const bool negative = *in.next == '-';
   if (negative || *in.next == '+') {
     ++in.next;
-    if (!has_byte(in)) {
+    if (!refill_if_empty(in)) {
       return scan_no_number;
     }
   }
@@ -47,7 +47,7 @@ int scan_decimal(input& in, std::int32_t& value) {
       magnitude = magnitude_limit;
     }
     ++in.next;
-  } while (has_byte(in) && is_digit(*in.next));
+  } while (refill_if_empty(in) && is_digit(*in.next));
 
   if (negative) {
     value = static_cast<std::int32_t>(-magnitude);

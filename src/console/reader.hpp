@@ -4,12 +4,12 @@
 
 // A window on buffered input: the bytes from next up to end have arrived but
 // have not been taken yet.
-struct input {
+struct input_window {
   const unsigned char* next;
   const unsigned char* end;
   // Called when the window is empty. Points the window at new bytes and
   // returns true, or returns false at the end of input or on a read error.
-  bool (*refill)(input& in);
+  bool (*refill)(input_window& in);
 };
 
 // What scan_decimal returns, in the manner of scanf.
@@ -24,4 +24,4 @@ constexpr int scan_end = -1;
 // scan_no_number when something other than white space came first that does
 // not start a number; scan_end when the input ended or failed before
 // anything but white space. In both failing cases value is left as it was.
-int scan_decimal(input& in, std::int32_t& value);
+int scan_decimal(input_window& in, std::int32_t& value);
