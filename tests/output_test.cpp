@@ -11,12 +11,15 @@
 namespace {
 
 // With all guesses waiting in a file, the game never waits, so its output
-// leaves in full blocks rather than a write a turn.
+// leaves in full blocks rather than a write a turn or a write a refill.
 TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
   constexpr int turns = 20000;
+  // Blank space between the guesses makes the input many reads long while the
+  // output stays a few blocks.
+  const std::string gap(95, ' ');
   std::string guesses;
   for (int i = 0; i < turns / 2; ++i) {
-    guesses += "0\n16\n";
+    guesses += "0\n16\n" + gap;
   }
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
@@ -46,7 +49,8 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
   }
   // A block is 64 KiB; one more write for the last part, one for each time
   // the input ran dry.
-  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3)) << writes << " writes";
+  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3))
+      << writes << " writes for " << guesses.size() << " bytes of input";
 }
 
 }  // namespace
