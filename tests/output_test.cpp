@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,11 +20,8 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
   for (int i = 0; i < turns / 2; ++i) {
     guesses += "0\n16\n" + gap;
   }
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = file_holding(guesses);
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(guesses.data(), 1, guesses.size(), file), guesses.size());
-  ASSERT_EQ(std::fflush(file), 0);
-  std::rewind(file);
 
   launch how{{game_path()}, false};
   how.input_fd = fileno(file);
@@ -40,10 +36,7 @@ TEST(Output, LeavesInLargeBlocksWhenInputIsWaiting) {
     expected += expected_output("PHPL", "\n");
   }
   expected += prompt;
-  // Compared whole, but a megabyte of text in a failure would say nothing.
-  const auto differ = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
-  EXPECT_TRUE(output == expected) << output.size() << " bytes, not " << expected.size()
-                                  << "; they differ from byte " << (differ.first - output.begin());
+  EXPECT_TRUE(same_output(output, expected));
   if (writes == -1) {
     GTEST_SKIP() << "this kernel keeps no count of a process's writes";
   }

@@ -1,11 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,9 +30,8 @@ char run_state(pid_t pid) {
   std::getline(stat, line);
   // The command, in parentheses, may itself hold spaces and parentheses.
   const std::size_t command_end = line.rfind(") ");
-  return command_end == std::string::npos || command_end + 2 >= line.size()
-             ? '?'
-             : line[command_end + 2];
+  return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
+                                                                            : line[command_end + 2];
 }
 
 // How many bytes the process's write calls have returned so far, or -1 when
@@ -84,11 +81,8 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   for (int i = 0; i < turns / 2; ++i) {
     guesses += "0\n16\n";
   }
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = file_holding(guesses);
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(guesses.data(), 1, guesses.size(), file), guesses.size());
-  ASSERT_EQ(std::fflush(file), 0);
-  std::rewind(file);
 
   launch how{{game_path()}, false};
   how.input_fd = fileno(file);
@@ -123,8 +117,7 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
     return false;
   };
   for (int stop = 0; stop < stops; ++stop) {
-    if (!wait_until(c, "a write cut in the middle", cut_in_the_middle) ||
-        !stop_and_continue(c)) {
+    if (!wait_until(c, "a write cut in the middle", cut_in_the_middle) || !stop_and_continue(c)) {
       break;
     }
   }
@@ -132,14 +125,12 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   EXPECT_EQ(finish(c), 0);
   std::fclose(file);
 
-  std::string expected;
+  std::string answers;
   for (int i = 0; i < turns / 2; ++i) {
-    expected += expected_output("PHPL", "\n");
+    answers += "PHPL";
   }
-  expected += prompt;
-  const auto differ = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
-  EXPECT_TRUE(output == expected) << output.size() << " bytes, not " << expected.size()
-                                  << "; they differ from byte " << (differ.first - output.begin());
+  answers += "P";
+  EXPECT_TRUE(same_output(output, expected_output(answers, "\n")));
 }
 
 // Standard input is a socket with a receive timeout, whose read the kernel
