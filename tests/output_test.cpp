@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,18 +10,18 @@
 namespace {
 
 // With all guesses waiting in a file, the game never waits, so its output is
-// written in full blocks rather than a write a turn.
+// written in full blocks rather than a write a turn or a write a refill.
 TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   constexpr int turns = 20000;
+  // Blank space between the guesses makes the input many reads long while the
+  // output stays a few blocks.
+  const std::string gap(95, ' ');
   std::string guesses;
   for (int i = 0; i < turns / 2; ++i) {
-    guesses += "0\n16\n";
+    guesses += "0\n16\n" + gap;
   }
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = file_holding(guesses);
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(guesses.data(), 1, guesses.size(), file), guesses.size());
-  ASSERT_EQ(std::fflush(file), 0);
-  std::rewind(file);
 
   start_options how{{game_path()}, false};
   how.input_fd = fileno(file);
@@ -37,16 +36,14 @@ TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
     expected += expected_output("PHPL", "\n");
   }
   expected += prompt;
-  // Compared whole, but a megabyte of text in a failure would say nothing.
-  const auto differ = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
-  EXPECT_TRUE(output == expected) << output.size() << " bytes, not " << expected.size()
-                                  << "; they differ from byte " << (differ.first - output.begin());
+  EXPECT_TRUE(same_output(output, expected));
   if (writes == -1) {
     GTEST_SKIP() << "this kernel keeps no count of a process's writes";
   }
   // One write a full block of the console's, one more for the last part, one
   // for each time the input ran dry.
-  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3)) << writes << " writes";
+  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3))
+      << writes << " writes for " << guesses.size() << " bytes of input";
 }
 
 }  // namespace

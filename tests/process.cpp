@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -359,4 +360,24 @@ outcome run(const start_options& how, std::string_view input) {
 const std::string& game_path() {
   static const std::string path = GUESS_PATH;
   return path;
+}
+
+std::FILE* file_holding(std::string_view bytes) {
+  std::FILE* file = std::tmpfile();
+  if (file != nullptr && (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+                          std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+testing::AssertionResult same_output(std::string_view output, std::string_view expected) {
+  if (output == expected) {
+    return testing::AssertionSuccess();
+  }
+  const auto differ = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
+  return testing::AssertionFailure()
+         << output.size() << " bytes, not " << expected.size() << "; they differ from byte "
+         << (differ.first - output.begin());
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -102,3 +104,11 @@ outcome run(const start_options& how, std::string_view input);
 
 // The path of the native game, passed to the tests by the build.
 const std::string& game_path();
+
+// A temporary file holding bytes, positioned at its start, for input_fd; null
+// when it cannot be made.
+std::FILE* file_holding(std::string_view bytes);
+
+// Whether output is the one expected, compared whole; a difference is told by
+// the sizes and where it starts, since megabytes of text would say nothing.
+testing::AssertionResult same_output(std::string_view output, std::string_view expected);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "process.hpp"
+#include "texts.hpp"
+#include "transcripts.hpp"
+
+// A game stopped and continued, as by a shell's job control, while it waits
+// in a write or a read: the call comes back cut short, and the game goes on
+// where it was.
+
+namespace {
+
+// The run state of a process as /proc shows it: 'S' asleep, 'T' stopped, 'Z'
+// ended, '?' when it cannot be read.
+char run_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The command, in parentheses, may itself hold spaces and parentheses.
+  const std::size_t command_end = line.rfind(") ");
+  return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
+                                                                            : line[command_end + 2];
+}
+
+// How many bytes the process's write calls have returned so far, or -1 when
+// the kernel keeps no count.
+long long bytes_written(pid_t pid) {
+  std::ifstream counters("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long count = -1;
+  while (counters >> name >> count && name != "wchar:") {
+  }
+  return name == "wchar:" ? count : -1;
+}
+
+// Polls until done says so; false, with the child killed and the test failed,
+// when the game ends or its deadline comes first.
+bool wait_until(child& c, const char* what, const std::function<bool()>& done) {
+  while (!done()) {
+    const char state = run_state(c.pid);
+    if (state == 'Z' || state == '?' || std::chrono::steady_clock::now() >= c.deadline) {
+      ADD_FAILURE() << "the game never came to " << what << "; its state is " << state;
+      kill(c.pid, SIGKILL);
+      c.killed = true;
+      return false;
+    }
+    usleep(100);
+  }
+  return true;
+}
+
+// Stops the game, waits until it has stopped, and continues it.
+bool stop_and_continue(child& c) {
+  kill(c.pid, SIGSTOP);
+  const bool stopped = wait_until(c, "a stop", [&] { return run_state(c.pid) == 'T'; });
+  kill(c.pid, SIGCONT);
+  return stopped;
+}
+
+// Output is a pipe the test leaves full, so the game waits in its writes;
+// each time one of them has put part of its block into the pipe, the game is
+// stopped and continued, which ends that write with the count of what went.
+// The rest of the block must follow, not its start again.
+TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
+  // Several blocks of output, so that writes wait well before the end.
+  constexpr int turns = 8000;
+  constexpr int stops = 8;
+  std::string guesses;
+  for (int i = 0; i < turns / 2; ++i) {
+    guesses += "0\n16\n";
+  }
+  std::FILE* file = file_holding(guesses);
+  ASSERT_NE(file, nullptr);
+
+  start_options how{{game_path()}, false};
+  how.input_fd = fileno(file);
+  child c = start(how);
+  if (bytes_written(c.pid) == -1) {
+    finish(c);
+    std::fclose(file);
+    GTEST_SKIP() << "this kernel keeps no count of a process's writes";
+  }
+  std::string output;
+  // Whether the game sleeps in a write that has already put some bytes into
+  // the pipe: more lie in the pipe, or were taken from it, than its finished
+  // writes returned. A write that has put none waits for room, which a read
+  // of the pipe makes.
+  const auto cut_in_the_middle = [&] {
+    if (run_state(c.pid) != 'S') {
+      return false;
+    }
+    int queued = 0;
+    const long long written = bytes_written(c.pid);
+    if (ioctl(c.from_child, FIONREAD, &queued) != 0 || queued == 0) {
+      return false;
+    }
+    if (static_cast<long long>(output.size()) + queued > written) {
+      return true;
+    }
+    char some[8192];
+    const ssize_t count = read(c.from_child, some, sizeof some);
+    if (count > 0) {
+      output.append(some, static_cast<std::size_t>(count));
+    }
+    return false;
+  };
+  for (int stop = 0; stop < stops; ++stop) {
+    if (!wait_until(c, "a write cut in the middle", cut_in_the_middle) || !stop_and_continue(c)) {
+      break;
+    }
+  }
+  output += read_to_end(c);
+  EXPECT_EQ(finish(c), 0);
+  std::fclose(file);
+
+  std::string answers;
+  for (int i = 0; i < turns / 2; ++i) {
+    answers += "PHPL";
+  }
+  answers += "P";
+  EXPECT_TRUE(same_output(output, expected_output(answers, "\n")));
+}
+
+// Standard input is a socket with a receive timeout, whose read the kernel
+// does not restart after a stop: the read fails as interrupted, and the game
+// must read again rather than take that for the end of its input.
+TEST(Stopped, InAReadWaitsForInputAgain) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const int ours = ends[0];
+  const int games = ends[1];
+  // Longer than the game may run, so that the timeout never ends the read.
+  const timeval timeout{static_cast<time_t>(child_deadline.count()) * 2, 0};
+  ASSERT_EQ(setsockopt(games, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout), 0);
+
+  start_options how{{game_path()}, false};
+  how.input_fd = games;
+  child c = start(how);
+  close(games);
+  EXPECT_EQ(read_until(c, prompt), prompt);
+  // With the prompt out, the game sleeps only in its read.
+  if (wait_until(c, "a read", [&] { return run_state(c.pid) == 'S'; })) {
+    stop_and_continue(c);
+  }
+  constexpr std::string_view guess = "0\n";
+  EXPECT_EQ(write(ours, guess.data(), guess.size()), static_cast<ssize_t>(guess.size()));
+  EXPECT_EQ(read_until(c, prompt), std::string(higher) + "\n" + std::string(prompt));
+  close(ours);
+  EXPECT_EQ(read_to_end(c), "");
+  EXPECT_EQ(finish(c), 0);
+}
+
+}  // namespace
