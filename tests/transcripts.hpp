@@ -60,7 +60,12 @@ inline constexpr transcript transcripts[] = {
      "\x80"
      "7\n",
      "P"},
-    {"overlong_digit", "\xc0\xb5\n", "P"},
+    // Junk taken for white space would answer the 16; the overlong form of 5
+    // decoded would answer 516.
+    {"overlong_digit",
+     "\xc0\xb5"
+     "16\n",
+     "P"},
     {"surrogate_half",
      "\xed\xa0\x80"
      "7\n",
@@ -70,7 +75,10 @@ inline constexpr transcript transcripts[] = {
      "\xc2\xa0"
      "7\n",
      "P"},
-    {"fullwidth_digit", "\xef\xbc\x97\n", "P"},
+    {"fullwidth_digit",
+     "\xef\xbc\x97"
+     "16\n",
+     "P"},
 };
 
 // input with the placeholders filled in for a game whose secret is secret.
