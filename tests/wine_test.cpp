@@ -39,6 +39,15 @@ TEST(Wine, DriverOverPipesWinsInFourGuesses) {
   expect_win_by_halving(c, "\n", "\r\n", false);
 }
 
+// The runtime reads standard input as text, where a Ctrl-Z byte ends it, from
+// a pipe as at a console.
+TEST(Wine, CtrlZEndsTheInput) {
+  const outcome o = run(wine.how, std::string_view("0\n\x1a"
+                                                   "16\n"));
+  EXPECT_EQ(o.output, expected_output("PHP", "\r\n"));
+  EXPECT_EQ(o.status, 0);
+}
+
 // The game started by a host that adds a thread to its process, one that
 // sleeps for seconds and then ends with a status of its own. The host passes
 // the game's output on and then reports how the process ended.
