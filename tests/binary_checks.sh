@@ -34,7 +34,7 @@ if command -v valgrind >/dev/null; then
       deadline 120 valgrind --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
     status=$?
     [ "$status" = 0 ] ||
-      fault "$name: valgrind reports errors (status 99) or the game's status is not 0: $(describe_status $status): $log"
+      fault "$name: valgrind (99 for memory errors) or the game ended with $(describe_status $status): $log"
     [ ! -s "$errors" ] || fault "$name: wrote to standard error: $(head -c 500 "$errors" | od -c)"
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
       fault "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"

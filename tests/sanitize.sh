@@ -49,9 +49,12 @@ if [ "$mode" = suite ]; then
   step ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
     --no-tests=error --exclude-regex '^(lint|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
 else
-  # The fuzzer instruments itself; of the rest, only the game is needed.
+  # The fuzzer instruments itself; of the rest, only the game is needed. Its
+  # debug data is DWARF 4, since Debian 12's valgrind cannot read the DWARF 5
+  # that clang 14 writes by default.
   step cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUESS_FUZZ=ON -DBUILD_TESTING=OFF
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-gdwarf-4 -DGUESS_FUZZ=ON \
+    -DBUILD_TESTING=OFF
   step cmake --build "$build_dir" --parallel 4 --target reader_fuzz guess
   echo "built in $((SECONDS - started)) s"
   "$source_dir/tests/binary_checks.sh" "$build_dir/guess"

@@ -32,10 +32,10 @@ for text in "README.txt packaging/windows-notes.txt" "LICENSE.txt LICENSE"; do
   file=$work/$name
   unzip -p "$zip" "$top/$name" >"$file" || fail "cannot unpack $name"
   [ -s "$file" ] || fail "the zip's $name is empty"
+  ! grep -Eq '@[A-Za-z_]+@' "$file" || fail "$name has a placeholder left: $(grep -E '@[A-Za-z_]+@' "$file")"
+  ! LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$file" || fail "$name is not plain ASCII"
   tr -d '\r' <"$file" | awk '{ printf "%s\r\n", $0 }' | cmp -s - "$file" ||
     fail "$name does not end every line, the last one too, with CR LF and nothing else"
-  ! LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$file" || fail "$name is not plain ASCII"
-  ! grep -Eq '@[A-Za-z_]+@' "$file" || fail "$name has a placeholder left: $(grep -E '@[A-Za-z_]+@' "$file")"
   sed "s/@PROJECT_VERSION@/$version/g" "$origin" | tr -d '\r' >"$file.expected"
   tr -d '\r' <"$file" | cmp -s - "$file.expected" || fail "$name is not $origin with the version put in"
 done
