@@ -4,15 +4,14 @@
 # plays whole games, however they end, with no memory error and not a single
 # heap allocation.
 set -u
+. "$(dirname "$0")/lib.sh"
 game=$1
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
 
 needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ "$needed" = "libc.so.6" ] || fail "loads more than the C library: $needed"
+[ "$needed" = "libc.so.6" ] || fault "loads more than the C library: $needed"
 
 initialisers=$(nm -C "$game" | grep -E '_GLOBAL__sub_I|__static_initialization' || true)
-[ -z "$initialisers" ] || fail "has static initialisers: $initialisers"
+[ -z "$initialisers" ] || fault "has static initialisers: $initialisers"
 
 # Whole games under memcheck, one for each way a game ends: name, input, and
 # where the output goes.
@@ -25,25 +24,24 @@ games=(
   "full_output|0\n16\n0\n16\n|/dev/full"
 )
 if command -v valgrind >/dev/null; then
-  errors=$(mktemp) || exit 1
+  errors=$(mktemp) || fail "mktemp"
   trap 'rm -f "$errors"' EXIT
   for entry in "${games[@]}"; do
     IFS='|' read -r name input output <<<"$entry"
     # A game that never ends must not hold the suite up. Valgrind reports on
     # descriptor 3, so that the game's own standard error is seen apart.
     log=$(printf '%b' "$input" |
-      timeout 120 valgrind --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
+      deadline 120 valgrind --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
     status=$?
-    [ "$status" = 0 ] || fail "$name: valgrind reports errors or the status is $status: $log"
-    [ ! -s "$errors" ] || fail "$name: wrote to standard error: $(head -c 500 "$errors" | od -c)"
+    [ "$status" = 0 ] ||
+      fault "$name: valgrind (99 for memory errors) or the game ended with $(describe_status $status): $log"
+    [ ! -s "$errors" ] || fault "$name: wrote to standard error: $(head -c 500 "$errors" | od -c)"
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
-      fail "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"
+      fault "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"
   done
 fi
 
-[ "$failed" = 0 ] || exit 1
-if ! command -v valgrind >/dev/null; then
-  echo "skipped: valgrind not found (Debian: valgrind), so heap allocations are not checked"
-  exit 77
-fi
+exit_on_faults
+command -v valgrind >/dev/null ||
+  skip "valgrind not found (Debian: valgrind), so heap allocations are not checked"
 echo "all binary checks passed"

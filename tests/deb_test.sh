@@ -1,16 +1,24 @@
-# Builds the Debian package of a build directory and checks its control fields and contents.
-# Arguments: cpack, build directory, work directory, project version, the manual page's source.
+#!/bin/sh
+# Builds the Debian package of a build directory and checks its control fields and contents, and
+# Debian's lintian over it; then that a build configured with a maintainer's name names it.
+# Arguments: cmake, cpack, source directory, build directory, work directory, project version,
+# the manual page as configured, CMake generator.
 set -u
-. "$(dirname "$0")/packaging_common.sh"
-cpack=$1 build=$2 work=$3 version=$4 manpage=$5
+. "$(dirname "$0")/lib.sh"
+cmake=$1 cpack=$2 source=$3 build=$4 work=$5 version=$6 manpage=$7 generator=$8
 need dpkg-deb dpkg
+need dpkg dpkg
 
 fresh_dir "$work"
-(cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") \
-  >"$work/cpack.log" 2>&1 || fail "cpack -G DEB failed: $(cat "$work/cpack.log")"
 arch=$(dpkg --print-architecture)
-deb=$work/out/guess_$version-1_$arch.deb
-[ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/out")"
+# Packs the build in $1 into $work/$2/, and sets deb to the package's path.
+pack() {
+  (cd "$work" && "$cpack" --config "$1/CPackConfig.cmake" -G DEB -B "$work/$2") \
+    >"$work/$2.log" 2>&1 || fail "cpack -G DEB of $1 failed: $(cat "$work/$2.log")"
+  deb=$work/$2/guess_$version-1_$arch.deb
+  [ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/$2")"
+}
+pack "$build" out
 
 field() {
   dpkg-deb -f "$deb" "$1"
@@ -47,6 +55,29 @@ $found
 expected:
 $expected"
 
+# The newest changelog entry is signed by the package's maintainer, as the one above it in
+# $1/$changelog says.
+unpack() {
+  if [ "$gz" ]; then gzip -dc "$1/$2"; else cat "$1/$2"; fi
+}
+check_signer() {
+  signer=$(unpack "$1" "$changelog" | sed -n 's/^ -- \(.*>\)  .*/\1/p' | head -n 1)
+  [ "$signer" = "$(field Maintainer)" ] ||
+    fail "the changelog's newest entry is signed '$signer', the package's Maintainer is '$(field Maintainer)'"
+}
+
+# A gzip header with a file name (FLG bit 3) or a time stamp (MTIME, bytes 4 to 7) makes the
+# package differ from one build to the next.
+contents=$work/contents
+dpkg-deb -x "$deb" "$contents" || fail "dpkg-deb -x $deb failed"
+for file in $(cd "$contents" && find . -name '*.gz'); do
+  set -- $(od -An -tu1 -N8 "$contents/$file")
+  [ "$#" = 8 ] && [ "$1 $2" = "31 139" ] || fail "$file is not gzip: $*"
+  [ $(($4 & 8)) = 0 ] || fail "$file keeps a file name in its gzip header"
+  [ "$5 $6 $7 $8" = "0 0 0 0" ] || fail "$file keeps a time stamp in its gzip header: bytes $5 $6 $7 $8"
+done
+check_signer "$contents"
+
 # Installed, then removed, in a root of the test's own with an empty package database. libc6 is
 # not recorded there, hence --force-depends.
 root=$work/root
@@ -58,30 +89,43 @@ in_root() {
 }
 in_root -i "$deb"
 check_plays "$root/usr/games/guess"
-unpack() {
-  if [ "$gz" ]; then gzip -dc "$root/$1"; else cat "$root/$1"; fi
-}
-unpack "$page" | cmp -s - "$manpage" || fail "$page is not the source page"
+unpack "$root" "$page" | cmp -s - "$manpage" || fail "$page is not the configured page $manpage"
 # A new version needs its own changelog entry.
-top=$(unpack "$changelog" | head -n 1)
+top=$(unpack "$root" "$changelog" | head -n 1)
 case $top in
   "guess ($version-1) "*) ;;
   *) fail "the changelog begins '$top', not with guess ($version-1)" ;;
 esac
-
 in_root -r guess
 left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "removing the package left $left"
 
-# Debian's own checker, where it is installed: no errors and no warnings. The package is not
-# meant for Debian's archive, so its changelog closes no request-for-packaging bug.
+# A packager's own name, set when configuring, goes into the Maintainer field and signs the
+# changelog. Configuring is enough to see it: the package is made from what it writes.
+maintainer="Pat Packager <pat@example.net>"
+other=$work/other-build
+"$cmake" -S "$source" -B "$other" -G "$generator" -DBUILD_TESTING=OFF \
+  "-DGUESS_DEB_MAINTAINER=$maintainer" >"$work/other-build.log" 2>&1 ||
+  fail "configuring $other failed: $(cat "$work/other-build.log")"
+grep -qxF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$maintainer\")" "$other/CPackConfig.cmake" ||
+  fail "configured with '$maintainer', the package's Maintainer is: $(grep MAINTAINER "$other/CPackConfig.cmake")"
+signer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$other/packaging/changelog.Debian" | head -n 1)
+[ "$signer" = "$maintainer" ] ||
+  fail "configured with '$maintainer', the changelog's newest entry is signed '$signer'"
+
+# Debian's own checker: no errors and no warnings. Tags that cannot apply to a package built from
+# these sources, each with why:
+#   initial-upload-closes-no-bugs: the first upload to Debian's archive closes the bug that asked
+#     for the package; this one is built by its users and goes to no archive.
+need_lintian=
 if command -v lintian >/dev/null 2>&1; then
   report=$(lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
-    "$deb" 2>&1) ||
-    fail "lintian: $report"
-  echo "lintian: ${report:-no errors, no warnings}"
+    "$deb" 2>"$work/lintian.err") ||
+    fail "lintian $deb: $report $(cat "$work/lintian.err")"
+  echo "lintian $deb: ${report:-no errors, no warnings}"
 else
-  echo "lintian not found: not checking the package against Debian's policy"
+  need_lintian=yes
 fi
 echo "$deb:"
 dpkg-deb -c "$deb"
+[ -z "$need_lintian" ] || skip "lintian not found (Debian: lintian): the package is not checked against Debian's policy"

@@ -4,24 +4,18 @@
 # another time, gives the same bytes as IMAGE, the one the test build made:
 # neither the time nor the place of a build gets in.
 set -u
+. "$(dirname "$0")/lib.sh"
 cmake=$1
 source=$2
 work=$3
 generator=$4
 image=$5
 
-rm -rf "$work"
-mkdir -p "$work" || exit 1
-if ! { "$cmake" -S "$source" -B "$work/again" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+fresh_dir "$work"
+{ "$cmake" -S "$source" -B "$work/again" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" &&
-  "$cmake" --build "$work/again" --target guess; } >"$work/build.log" 2>&1; then
-  echo "FAIL: the build failed:"
-  tail -n 20 "$work/build.log"
-  exit 1
-fi
-if ! cmp "$image" "$work/again/guess.exe"; then
-  echo "FAIL: a second build of the same sources differs from $image"
-  exit 1
-fi
+  "$cmake" --build "$work/again" --target guess; } >"$work/build.log" 2>&1 ||
+  fail "the build failed: $(tail -n 20 "$work/build.log")"
+cmp "$image" "$work/again/guess.exe" || fail "a second build of the same sources differs from $image"
 echo "a clean build is byte-identical to $image: $(stat -c %s "$image") bytes"
 rm -rf "$work"

@@ -1,8 +1,9 @@
+#!/bin/sh
 # Installs the build into an empty prefix and checks what lands there, and where.
 # Arguments: cmake, build directory, work directory, CMAKE_INSTALL_BINDIR, CMAKE_INSTALL_MANDIR,
-# CMAKE_INSTALL_DOCDIR, the manual page's source.
+# CMAKE_INSTALL_DOCDIR, the manual page as configured.
 set -u
-. "$(dirname "$0")/packaging_common.sh"
+. "$(dirname "$0")/lib.sh"
 cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 
 fresh_dir "$work"
@@ -26,7 +27,7 @@ $expected"
 [ -x "$prefix/$bindir/guess" ] || fail "$bindir/guess is not executable"
 check_plays "$prefix/$bindir/guess"
 cmp -s "$manpage" "$prefix/$mandir/man6/guess.6" ||
-  fail "the installed manual page is not the source's"
+  fail "the installed manual page is not the configured one, $manpage"
 
 # man finds the page in section 6 under the prefix.
 if command -v man >/dev/null 2>&1; then

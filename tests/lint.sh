@@ -3,20 +3,18 @@
 # Every C++ file is formatted as .clang-format says, and the game's own
 # sources pass clang-tidy as .clang-tidy configures it.
 set -u
+. "$(dirname "$0")/lib.sh"
 source_dir=$1
 build_dir=$2
-cd "$source_dir" || exit 1
-if ! command -v clang-format >/dev/null || ! command -v clang-tidy >/dev/null; then
-  echo "skipped: clang-format or clang-tidy not found"
-  exit 77
-fi
-failed=0
+need clang-format clang-format
+need clang-tidy clang-tidy
+cd "$source_dir" || fail "cannot enter $source_dir"
 mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.hpp' 2>/dev/null | sort)
-clang-format --dry-run -Werror "${sources[@]}" || failed=1
+clang-format --dry-run -Werror "${sources[@]}" || fault "clang-format: the files above are not formatted"
 mapfile -t game < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
 # The compile commands may be g++'s, with link-time optimisation flags that clang
 # does not know.
 report=$(clang-tidy --quiet -p "$build_dir" --extra-arg=-Wno-ignored-optimization-argument \
-  "${game[@]}" 2>&1) || failed=1
+  "${game[@]}" 2>&1) || fault "clang-tidy reports the faults below"
 grep -v 'warnings generated' <<<"$report"
-exit "$failed"
+exit_on_faults

@@ -4,7 +4,10 @@
 # and UndefinedBehaviorSanitizer, where the first fault ends the program.
 #   suite: runs the whole test suite of that build.
 #   fuzz:  runs the reader's fuzzer over a bounded number of inputs, starting
-#          from a copy of the seed corpus: 500,000, or GUESS_FUZZ_RUNS.
+#          from a copy of the seed corpus: 500,000, or GUESS_FUZZ_RUNS. The
+#          game of that build is not instrumented, so binary_checks.sh runs
+#          on it too: clang's link, unlike Debian's g++, does not drop
+#          libraries that nothing uses unless told to.
 # Exits 77, skipped, when clang or its sanitizer runtime is missing, and 1
 # on any failure, whatever status the failing tool gave.
 set -u
@@ -13,23 +16,7 @@ source_dir=$2
 build_dir=$3
 generator=$4
 fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
-
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# Runs a command; a failure ends the script with 1, so that no tool's own
-# status can pass for a skip.
-step() {
-  "$@" && return
-  fail "status $? from $*"
-}
+. "$(dirname "$0")/lib.sh"
 
 sanitizers=address,undefined
 case $mode in
@@ -38,10 +25,7 @@ case $mode in
     sanitizers=fuzzer,$sanitizers
     probe_source='extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }'
     ;;
-  *)
-    echo "unknown mode: $mode" >&2
-    exit 2
-    ;;
+  *) fail "unknown mode: $mode" ;;
 esac
 
 command -v clang++ >/dev/null || skip "clang++ not found (Debian: clang)"
@@ -56,9 +40,8 @@ export UBSAN_OPTIONS=print_stacktrace=1
 started=$SECONDS
 if [ "$mode" = suite ]; then
   step cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-    -DGUESS_NESTED_CHECKS=OFF
-  step cmake --build "$build_dir" --parallel
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+  step cmake --build "$build_dir" --parallel 4
   echo "built in $((SECONDS - started)) s"
   # Formatting and packaging run no instrumented code, so they are left out
   # here, and so is the spread of the secret: the same few lines 11,500 times
@@ -66,12 +49,20 @@ if [ "$mode" = suite ]; then
   step ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
     --no-tests=error --exclude-regex '^(lint|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
 else
-  # The fuzzer instruments itself; the rest of the project is not needed.
+  # The fuzzer instruments itself; of the rest, only the game is needed. Its
+  # debug data is DWARF 4, since Debian 12's valgrind cannot read the DWARF 5
+  # that clang 14 writes by default.
   step cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUESS_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DGUESS_NESTED_CHECKS=OFF
-  step cmake --build "$build_dir" --target reader_fuzz
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-gdwarf-4 -DGUESS_FUZZ=ON \
+    -DBUILD_TESTING=OFF
+  step cmake --build "$build_dir" --parallel 4 --target reader_fuzz guess
   echo "built in $((SECONDS - started)) s"
+  "$source_dir/tests/binary_checks.sh" "$build_dir/guess"
+  case $? in
+    0) binary_checks=passed ;;
+    77) binary_checks=skipped ;;
+    *) fail "binary_checks.sh fails on the game built with clang++" ;;
+  esac
   # The fuzzer adds what it finds to its corpus: a copy keeps the seeds as they are.
   step rm -rf "$build_dir/corpus"
   step cp -r "$source_dir/fuzz/corpus" "$build_dir/corpus"
@@ -81,3 +72,7 @@ else
     -artifact_prefix="$build_dir/" "$build_dir/corpus"
 fi
 echo "$mode done in $((SECONDS - started)) s"
+# The fuzzer's run passed; the binary checks could not all run here.
+[ "$mode" = fuzz ] && [ "$binary_checks" = skipped ] &&
+  skip "binary_checks.sh could not check the game built with clang++"
+exit 0

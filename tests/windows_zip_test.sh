@@ -1,42 +1,42 @@
-# Cross-builds the Windows image in a build of its own and checks the zip that cpack makes of it.
-# Arguments: cmake, cpack, source directory, work directory, project version, CMake generator.
+#!/bin/sh
+# Packs the Windows image that the test build cross-built and checks the zip that cpack makes of it.
+# Arguments: cpack, the Windows build directory, source directory, work directory, project version.
 set -u
-. "$(dirname "$0")/packaging_common.sh"
-cmake=$1 cpack=$2 source=$3 work=$4 version=$5 generator=$6
-toolchain=$source/cmake/mingw-w64-x86_64.cmake
-[ -f "$toolchain" ] || skip "no $toolchain"
-need x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+. "$(dirname "$0")/lib.sh"
+cpack=$1 build=$2 source=$3 work=$4 version=$5
 need unzip unzip
+[ -f "$build/CPackConfig.cmake" ] || fail "no $build/CPackConfig.cmake: the Windows image was not built"
+[ -f "$build/guess.exe" ] || fail "no $build/guess.exe: the Windows image was not built"
 
 fresh_dir "$work"
-build=$work/build
-"$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 &&
-  "$cmake" --build "$build" >>"$work/build.log" 2>&1 ||
-  fail "the Windows build failed: $(cat "$work/build.log")"
 (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G ZIP -B "$work/out") \
   >"$work/cpack.log" 2>&1 || fail "cpack -G ZIP failed: $(cat "$work/cpack.log")"
 top=guess-$version-win64
 zip=$work/out/$top.zip
 [ -f "$zip" ] || fail "no $zip; cpack made: $(ls "$work/out")"
 
-expected=$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/guess.exe" "$top/windows-notes.txt")
+expected=$(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/guess.exe")
 found=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 [ "$found" = "$expected" ] || fail "zip contents differ:
 $found
 expected:
 $expected"
 unzip -p "$zip" "$top/guess.exe" | cmp -s - "$build/guess.exe" ||
-  fail "the zip's guess.exe is not the one built"
-unzip -p "$zip" "$top/README.md" | cmp -s - "$source/README.md" ||
-  fail "the zip's README.md is not the source's"
-# Notepad before Windows 10 shows a line feed alone as no line end at all,
-# and text beyond ASCII by the code page of the day.
-notes=$work/windows-notes.txt
-unzip -p "$zip" "$top/windows-notes.txt" >"$notes"
-[ -s "$notes" ] || fail "the zip's windows-notes.txt is empty"
-tr -d '\r' <"$notes" | awk '{ printf "%s\r\n", $0 }' | cmp -s - "$notes" ||
-  fail "windows-notes.txt does not end every line, the last one too, with CR LF and nothing else"
-! LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$notes" || fail "windows-notes.txt is not plain ASCII"
-grep -q '@' "$notes" && fail "windows-notes.txt has a placeholder left: $(grep '@' "$notes")"
+  fail "the zip's guess.exe is not the one built in $build"
+
+# Each text, with the source it comes from and what the build puts in for the placeholders.
+# Notepad before Windows 10 shows a line feed alone as no line end at all, and text beyond ASCII
+# by the code page of the day.
+for text in "README.txt packaging/windows-notes.txt" "LICENSE.txt LICENSE"; do
+  name=${text%% *} origin=$source/${text#* }
+  file=$work/$name
+  unzip -p "$zip" "$top/$name" >"$file" || fail "cannot unpack $name"
+  [ -s "$file" ] || fail "the zip's $name is empty"
+  ! grep -Eq '@[A-Za-z_]+@' "$file" || fail "$name has a placeholder left: $(grep -E '@[A-Za-z_]+@' "$file")"
+  ! LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$file" || fail "$name is not plain ASCII"
+  tr -d '\r' <"$file" | awk '{ printf "%s\r\n", $0 }' | cmp -s - "$file" ||
+    fail "$name does not end every line, the last one too, with CR LF and nothing else"
+  sed "s/@PROJECT_VERSION@/$version/g" "$origin" | tr -d '\r' >"$file.expected"
+  tr -d '\r' <"$file" | cmp -s - "$file.expected" || fail "$name is not $origin with the version put in"
+done
 unzip -l "$zip"
