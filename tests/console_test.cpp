@@ -51,7 +51,7 @@ constexpr char answer_text[] = "Nope, try a higher number!\n";
 // Longer than a cached expansion.
 constexpr char long_text[] =
     "%d is the number in this text, which is far longer than the sixty-four bytes that a "
-    "remembered expansion holds.\n";
+    "cached expansion holds.\n";
 
 struct shown {
   const char* format;
