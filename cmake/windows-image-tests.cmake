@@ -78,9 +78,8 @@ if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
   return()
 endif()
 
-# One prefix for every build directory of a user, set up once (some 20 s and
-# 700 MB) and kept: the user's own WINEPREFIX, else one in the user's cache,
-# never ~/.wine. Mono and Gecko are neither wanted nor to be fetched, and the
+# One prefix for every build directory of a user, set up once and kept: the
+# user's own WINEPREFIX, else one in the user's cache, never ~/.wine. Mono and Gecko are neither wanted nor to be fetched, and the
 # prefix adds nothing to the desktop's menus.
 if(DEFINED ENV{WINEPREFIX})
   set(wine_prefix $ENV{WINEPREFIX})
