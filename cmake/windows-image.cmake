@@ -4,7 +4,8 @@
 # Included from the top directory when building for Windows.
 
 enable_language(RC)
-add_executable(guess src/game/start-win32.cpp src/console/console-win32.cpp src/game/guess.rc)
+add_executable(guess src/game/start-win32.cpp src/console/console-win32.cpp src/console/read_guess.cpp
+                     src/game/guess.rc)
 set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
 

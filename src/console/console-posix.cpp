@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../game/state.hpp"
 #include "console.hpp"
 #include "reader.hpp"
+#include "standard_input.hpp"
 
 // Output is buffered in one block, which is flushed when it is full, when the
 // game is about to wait for input and when it ends: with the guesses waiting
@@ -150,24 +150,15 @@ int format_into_block(const char* format, int value) {
   return ok ? count : -1;
 }
 
-constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdin};
-
 }  // namespace
+
+constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdin};
 
 int show_message(const char* format, std::int64_t value) {
   if (const expansion* known = find_expansion(format, value)) {
     return put_expansion(*known);
   }
   return expand(format, value);
-}
-
-int read_guess() {
-  std::int32_t value = 0;
-  const int result = scan_decimal(standard_input, value);
-  if (result == scan_converted) {
-    guess = value;
-  }
-  return result;
 }
 
 void flush_output() { (void)flush_block(); }

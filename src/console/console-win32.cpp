@@ -1,14 +1,14 @@
 // The console exchange of the Windows image, over the universal C runtime's
-// stdio. The image links no C runtime start-up and imports from two of the
-// runtime's DLLs only, so the few functions used are declared here rather
-// than taken from headers that would bring more along.
+// stdio. The image links no C runtime start-up and imports a few functions of
+// the runtime's DLLs alone, so the ones used are declared here rather than
+// taken from headers that would bring more along.
 
 #include <cstdarg>
 #include <cstdint>
 
-#include "../game/state.hpp"
 #include "console.hpp"
 #include "reader.hpp"
+#include "standard_input.hpp"
 
 namespace {
 
@@ -52,11 +52,11 @@ bool refill_from_stdin(input_window& in) {
   return true;
 }
 
+}  // namespace
+
 // Empty until the first read. Set at build time, so its three addresses are
 // absolute ones that the loader fixes up wherever it places the image.
 constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdin};
-
-}  // namespace
 
 // Standard output stays in the runtime's text mode, so each line feed is
 // written as a carriage return and a line feed. Over a pipe the runtime
@@ -66,15 +66,6 @@ int show_message(const char* format, std::int64_t value) {
   // row, so value is the one slot, and a "%d" takes its low 32 bits.
   return __stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), format,
                                  nullptr, reinterpret_cast<va_list>(&value));
-}
-
-int read_guess() {
-  std::int32_t value = 0;
-  const int result = scan_decimal(standard_input, value);
-  if (result == scan_converted) {
-    guess = value;
-  }
-  return result;
 }
 
 void flush_output() { (void)fflush(__acrt_iob_func(standard_output_index)); }
