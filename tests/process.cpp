@@ -19,6 +19,14 @@
 
 extern char** environ;
 
+void give_up(child& c, std::string_view why) {
+  if (!c.killed) {
+    ADD_FAILURE() << why << ", and was killed";
+    kill(c.pid, SIGKILL);
+    c.killed = true;
+  }
+}
+
 namespace {
 
 void check(bool ok, const char* what) {
@@ -97,15 +105,6 @@ void close_fd(int& fd) {
   if (fd != -1) {
     close(fd);
     fd = -1;
-  }
-}
-
-// Fails the test and kills the child, which ends its output and its input.
-void give_up(child& c, std::string_view why) {
-  if (!c.killed) {
-    ADD_FAILURE() << why << ", and was killed";
-    kill(c.pid, SIGKILL);
-    c.killed = true;
   }
 }
 
@@ -298,14 +297,18 @@ int finish(child& c, rusage* usage) {
   return exit_code(wait_status);
 }
 
+long long io_count(pid_t pid, std::string_view counter) {
+  std::ifstream counters("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long count = -1;
+  while (counters >> name >> count && name != counter) {
+  }
+  return name == counter ? count : -1;
+}
+
 long write_calls(child& c) {
   wait_for_end(c);
-  std::ifstream counters("/proc/" + std::to_string(c.pid) + "/io");
-  std::string name;
-  long count = -1;
-  while (counters >> name >> count && name != "syscw:") {
-  }
-  return name == "syscw:" ? count : -1;
+  return static_cast<long>(io_count(c.pid, "syscw:"));
 }
 
 outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {

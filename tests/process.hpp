@@ -61,6 +61,10 @@ bool stack_can_be_pinned();
 
 child start(const start_options& how);
 
+// Fails the test and kills the child, which ends its output and its input;
+// once, however often it is called.
+void give_up(child& c, std::string_view why);
+
 // Reads from the child until the marker arrives; returns all that was read up
 // to and with it. Fails the test if the output ends first.
 std::string read_until(child& c, std::string_view marker);
@@ -73,6 +77,11 @@ std::string read_to_end(child& c);
 // with what the child used: its peak memory, for one. The peak counts the test's own pages the
 // child was forked with, so fork it while the test holds little.
 int finish(child& c, rusage* usage = nullptr);
+
+// A counter of what the process has read and written, from /proc/PID/io, such
+// as "syscw:" (write calls) or "wchar:" (bytes its writes returned); -1 when
+// the kernel keeps none.
+long long io_count(pid_t pid, std::string_view counter);
 
 // Waits for the child to end, leaving it to finish, and returns how many write
 // calls it made.

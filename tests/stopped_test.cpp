@@ -34,26 +34,13 @@ char run_state(pid_t pid) {
                                                                             : line[command_end + 2];
 }
 
-// How many bytes the process's write calls have returned so far, or -1 when
-// the kernel keeps no count.
-long long bytes_written(pid_t pid) {
-  std::ifstream counters("/proc/" + std::to_string(pid) + "/io");
-  std::string name;
-  long long count = -1;
-  while (counters >> name >> count && name != "wchar:") {
-  }
-  return name == "wchar:" ? count : -1;
-}
-
 // Polls until done says so; false, with the child killed and the test failed,
 // when the game ends or its deadline comes first.
 bool wait_until(child& c, const char* what, const std::function<bool()>& done) {
   while (!done()) {
     const char state = run_state(c.pid);
     if (state == 'Z' || state == '?' || std::chrono::steady_clock::now() >= c.deadline) {
-      ADD_FAILURE() << "the game never came to " << what << "; its state is " << state;
-      kill(c.pid, SIGKILL);
-      c.killed = true;
+      give_up(c, std::string("the game never came to ") + what + "; its state is " + state);
       return false;
     }
     usleep(100);
@@ -87,7 +74,7 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   start_options how{{game_path()}, false};
   how.input_fd = fileno(file);
   child c = start(how);
-  if (bytes_written(c.pid) == -1) {
+  if (io_count(c.pid, "wchar:") == -1) {
     finish(c);
     std::fclose(file);
     GTEST_SKIP() << "this kernel keeps no count of a process's writes";
@@ -102,7 +89,7 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
       return false;
     }
     int queued = 0;
-    const long long written = bytes_written(c.pid);
+    const long long written = io_count(c.pid, "wchar:");
     if (ioctl(c.from_child, FIONREAD, &queued) != 0 || queued == 0) {
       return false;
     }
