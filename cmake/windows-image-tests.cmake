@@ -31,11 +31,6 @@ if(NOT GUESS_MINGW_CXX)
                      "MinGW-w64 not found (Debian: g++-mingw-w64-x86-64): no Windows image to test")
   return()
 endif()
-if(NOT GUESS_PEFILE_PYTHON)
-  guess_skipped_test(windows_image
-                     "no python3 with pefile (Debian: python3-pefile): the Windows image is not tested")
-  return()
-endif()
 
 include(ExternalProject)
 set(windows_dir ${PROJECT_BINARY_DIR}/windows)
@@ -51,27 +46,35 @@ ExternalProject_Add(
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${windows_image} ${windows_dir}/guess.map ${windows_dir}/added_thread.exe)
 
-add_test(NAME windows_image_checks COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
-                                           ${windows_image} ${windows_dir}/guess.map)
-set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 60)
 add_test(NAME windows_image_reproducible
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
                  ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR} ${windows_image})
 set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300 LABELS slow)
 
-# A copy of the image moved to another base by its own relocation table: above
-# 4 GiB, and no round number, so that no address in it lines up by chance.
-set(moved_image ${windows_dir}/guess-moved.exe)
-add_custom_command(
-  OUTPUT ${moved_image}
-  COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${windows_image}
-          35a6b0000 ${moved_image}
-  DEPENDS ${windows_image} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py
-          ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
-  COMMENT "Moving the Windows image to another base"
-  VERBATIM)
-add_custom_target(moved_image ALL DEPENDS ${moved_image})
-add_dependencies(moved_image windows_image)
+# The checker reads the image, and moves a copy of it, with pefile.
+if(GUESS_PEFILE_PYTHON)
+  add_test(NAME windows_image_checks
+           COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
+                   ${windows_image} ${windows_dir}/guess.map)
+  set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 60)
+
+  # A copy of the image moved to another base by its own relocation table:
+  # above 4 GiB, and no round number, so that no address lines up by chance.
+  set(moved_image ${windows_dir}/guess-moved.exe)
+  add_custom_command(
+    OUTPUT ${moved_image}
+    COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${windows_image}
+            35a6b0000 ${moved_image}
+    DEPENDS ${windows_image} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py
+            ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
+    COMMENT "Moving the Windows image to another base"
+    VERBATIM)
+  add_custom_target(moved_image ALL DEPENDS ${moved_image})
+  add_dependencies(moved_image windows_image)
+else()
+  guess_skipped_test(windows_image_checks
+                     "no python3 with pefile (Debian: python3-pefile): the Windows image is not read")
+endif()
 
 if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
   guess_skipped_test(wine_game "Wine not found (Debian: wine64): the Windows image is not played")
@@ -79,8 +82,9 @@ if(NOT GUESS_WINE_LOADER OR NOT GUESS_WINESERVER)
 endif()
 
 # One prefix for every build directory of a user, set up once and kept: the
-# user's own WINEPREFIX, else one in the user's cache, never ~/.wine. Mono and Gecko are neither wanted nor to be fetched, and the
-# prefix adds nothing to the desktop's menus.
+# user's own WINEPREFIX, else one in the user's cache, never ~/.wine. Mono and
+# Gecko are neither wanted nor to be fetched, and the prefix adds nothing to
+# the desktop's menus.
 if(DEFINED ENV{WINEPREFIX})
   set(wine_prefix $ENV{WINEPREFIX})
 elseif(DEFINED ENV{XDG_CACHE_HOME})
@@ -102,9 +106,15 @@ add_executable(wine_test wine_test.cpp)
 target_link_libraries(wine_test PRIVATE guess_process GTest::gtest_main)
 target_compile_definitions(
   wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}" WINDOWS_GUESS_PATH="${windows_image}"
-                    MOVED_GUESS_PATH="${moved_image}"
                     ADDED_THREAD_PATH="${windows_dir}/added_thread.exe")
-add_dependencies(wine_test windows_image moved_image)
+add_dependencies(wine_test windows_image)
+if(TARGET moved_image)
+  target_compile_definitions(wine_test PRIVATE MOVED_GUESS_PATH="${moved_image}")
+  add_dependencies(wine_test moved_image)
+else()
+  guess_skipped_test(wine_moved_image
+                     "no python3 with pefile (Debian: python3-pefile): no moved image is played")
+endif()
 # One process for all games, so that the secret is learnt once a run; each
 # game has a deadline of its own.
 add_test(NAME wine_game COMMAND wine_test)

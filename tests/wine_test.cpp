@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver.hpp"
 #include "process.hpp"
@@ -19,18 +20,23 @@ namespace {
 // chooses the same secret.
 const runner wine{"Wine", {{WINE_LOADER, WINDOWS_GUESS_PATH}}, "\r\n", same_stack::by_chance};
 
-// A copy of the image moved to another base by its own relocation table. Wine
-// loads an executable at its preferred base, so the copy plays only if every
-// address that must move did.
-const runner moved{"Wine_moved", {{WINE_LOADER, MOVED_GUESS_PATH}}, "\r\n", same_stack::by_chance};
+// The image, and where the build could make one, a copy of it moved to another
+// base by its own relocation table. Wine loads an executable at its preferred
+// base, so the copy plays only if every address that must move did.
+std::vector<runner> images() {
+  std::vector<runner> runners{wine};
+#ifdef MOVED_GUESS_PATH
+  runners.push_back(
+      {"Wine_moved", {{WINE_LOADER, MOVED_GUESS_PATH}}, "\r\n", same_stack::by_chance});
+#endif
+  return runners;
+}
 
-INSTANTIATE_TEST_SUITE_P(Wine, Transcript,
-                         testing::Combine(testing::Values(wine, moved),
-                                          testing::ValuesIn(transcripts)),
-                         [](const auto& case_info) {
-                           return std::string(std::get<0>(case_info.param).name) + "_" +
-                                  transcript_case_name(case_info);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Wine, Transcript, testing::Combine(testing::ValuesIn(images()), testing::ValuesIn(transcripts)),
+    [](const auto& case_info) {
+      return std::string(std::get<0>(case_info.param).name) + "_" + transcript_case_name(case_info);
+    });
 
 // Each prompt reaches the pipe before the game waits, though the runtime
 // buffers a pipe, and the last answer before the game ends.
