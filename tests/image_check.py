@@ -126,10 +126,10 @@ def check_headers(pe, size, fail):
         fail(f"the image is {size} bytes, more than {SIZE_LIMIT}")
 
 
-def check_entry(pe, map_path, fail):
+def check_entry(pe, map_path, functions, fail):
     """Nothing runs before the start routine: no C runtime start-up, no
     thread-local callbacks, no delay-loaded imports."""
-    names = {name: address for address, name in mapped_symbols(map_path)}
+    names = {name: address for address, name in functions}
     entry = pe.OPTIONAL_HEADER.ImageBase + pe.OPTIONAL_HEADER.AddressOfEntryPoint
     if ENTRY_POINT not in names:
         fail(f"{map_path} names no {ENTRY_POINT} in .text")
@@ -299,12 +299,12 @@ def code_pointers(pe, fixups):
     return pointers
 
 
-def check_unwind(pe, map_path, fixups, fail):
+def check_unwind(pe, functions, fixups, fail):
     """Returns the count of functions with unwind data."""
     ranges = function_table(pe, fail)
     begins = {begin for begin, _ in ranges}
     base = pe.OPTIONAL_HEADER.ImageBase
-    for address, name in mapped_symbols(map_path) + code_pointers(pe, fixups):
+    for address, name in functions + code_pointers(pe, fixups):
         rva = address - base
         # A function that is a jump alone allocates no stack, calls nothing
         # and saves no register: the convention wants no entry for it.
@@ -324,18 +324,19 @@ def main(image_path, map_path):
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"],
     ])
     check_headers(pe, len(data), fail)
-    check_entry(pe, map_path, fail)
+    functions = mapped_symbols(map_path)
+    check_entry(pe, map_path, functions, fail)
     check_imports(pe, fail)
     check_manifest(pe, fail)
     check_sections(pe, fail)
     fixups = check_relocations(pe, fail)
-    functions = check_unwind(pe, map_path, fixups, fail)
+    unwound = check_unwind(pe, functions, fixups, fail)
     for failure in failures:
         print(f"FAIL: {failure}")
     if failures:
         return 1
     print(f"all image checks passed: {len(data)} bytes, {len(fixups)} fixups, "
-          f"{functions} functions with unwind data")
+          f"{unwound} functions with unwind data")
     return 0
 
 
