@@ -60,7 +60,8 @@ constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdi
 
 // Standard output stays in the runtime's text mode, so each line feed is
 // written as a carriage return and a line feed. Over a pipe the runtime
-// buffers the text, so the game flushes before it waits and when it ends.
+// buffers the text, so the game flushes before it waits; at the end the
+// runtime's exit, which the start routine calls, flushes it too.
 int show_message(const char* format, std::int64_t value) {
   // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
   // row, so value is the one slot, and a "%d" takes its low 32 bits.

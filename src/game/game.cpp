@@ -31,8 +31,8 @@ extern "C" int play_game() {
       break;
     }
   }
-  // Nothing flushes for us after the return: the entry point may be this very
-  // function.
+  // The POSIX console keeps output in a buffer of its own, and the program
+  // registers nothing to run at exit that would write it out.
   flush_output();
   return 0;
 }
