@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "process.hpp"
@@ -15,6 +16,8 @@ struct player {
   const std::string& (*path)();
   std::size_t block;
 };
+
+void PrintTo(const player& p, std::ostream* out) { *out << p.name; }
 
 #ifdef BASELINE_PATH
 const std::string& baseline_path() {
