@@ -39,8 +39,8 @@ function check_ratio(column, printed,   g, b, low, high, goal, missed, mark) {
   low = (g - rounding(g)) / (b + rounding(b)) - rounding(printed)
   high = b - rounding(b) > 0 ? (g + rounding(g)) / (b - rounding(b)) + rounding(printed) : 1e300
   if (printed + 0 < low * (1 - 1e-9) || printed + 0 > high * (1 + 1e-9)) {
-    print "(" section ") prints " printed " as the " names[section, column] " ratio, but guess has " \
-      g " and bench/guess_baseline " b ": their ratio is " sprintf("%.3f", g / b)
+    print "(" section ") prints " printed " as the " names[section, column] " ratio, but guess" \
+      " has " g " and bench/guess_baseline " b ": their ratio is " sprintf("%.3f", g / b)
   }
   goal = goals[section, column]
   if (goal == "") {
