@@ -1,8 +1,11 @@
 // Runs programs side by side on one input and prints, for each, the median
 // wall time, cpu time (user + system) and peak resident memory of its whole
-// process, and the ratio of each median to the first program's.
+// process, and the ratio of each program's median to the first program's.
 //
-//   guess_compare RUNS INPUT REFERENCE PROGRAM...
+//   guess_compare [--goal=FIGURE:LIMIT]... RUNS INPUT REFERENCE PROGRAM...
+//
+// A goal sets the most that the ratio of a figure (wall, cpu or rss) may be; a
+// ratio above it, as printed, is marked MISSED on its line.
 //
 // Every run starts a fresh process with standard input read from INPUT and
 // standard output going to /dev/null. Runs are interleaved, and the order
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,6 +43,29 @@ struct sample {
 struct program {
   const char* path;
   std::vector<sample> samples;
+};
+
+struct figure {
+  const char* option;  // as --goal names it
+  const char* name;    // as a mark names it
+  const char* heading;
+  double sample::*field;
+  int width;
+  int decimals;  // of the medians; every ratio has 3
+};
+
+constexpr figure figures[] = {
+    {"wall", "wall", "wall ms", &sample::wall_ms, 12, 3},
+    {"cpu", "cpu", "cpu ms", &sample::cpu_ms, 12, 3},
+    {"rss", "max RSS", "max RSS KiB", &sample::max_rss_kib, 14, 0},
+};
+constexpr std::size_t figure_count = sizeof figures / sizeof figures[0];
+
+// The most each figure's ratio may be, as given and as a number; none where
+// the text is null.
+struct goal {
+  const char* text = nullptr;
+  double limit = 0;
 };
 
 double milliseconds(const timeval& t) {
@@ -110,24 +137,65 @@ double median_of(const program& p, double sample::*field) {
   return median(values);
 }
 
+[[noreturn]] void usage(const char* self) {
+  std::fprintf(stderr, "usage: %s [--goal=FIGURE:LIMIT]... RUNS INPUT REFERENCE PROGRAM...\n",
+               self);
+  std::exit(2);
+}
+
+// Reads --goal=FIGURE:LIMIT into the goals; false when it is not one.
+bool read_goal(const char* argument, goal (&goals)[figure_count]) {
+  constexpr std::string_view prefix = "--goal=";
+  const std::string_view text = argument;
+  if (text.substr(0, prefix.size()) != prefix) {
+    return false;
+  }
+  const std::string_view rest = text.substr(prefix.size());
+  const std::size_t colon = rest.find(':');
+  for (std::size_t f = 0; f < figure_count; ++f) {
+    if (colon != std::string_view::npos && rest.substr(0, colon) == figures[f].option) {
+      const char* const limit = argument + prefix.size() + colon + 1;
+      char* end = nullptr;
+      goals[f] = {limit, std::strtod(limit, &end)};
+      return *limit != '\0' && *end == '\0';
+    }
+  }
+  return false;
+}
+
+// The ratio as printed, so that a mark and the figure beside it agree.
+double as_printed(double ratio) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", ratio);
+  return std::strtod(text, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: %s RUNS INPUT REFERENCE PROGRAM...\n", argv[0]);
-    return 2;
+  goal goals[figure_count];
+  int first = 1;
+  while (first < argc && std::strncmp(argv[first], "--", 2) == 0) {
+    if (!read_goal(argv[first], goals)) {
+      std::fprintf(stderr, "guess_compare: %s is no goal of wall, cpu or rss\n", argv[first]);
+      usage(argv[0]);
+    }
+    ++first;
   }
-  const int runs = std::atoi(argv[1]);
+  if (argc - first < 4) {
+    usage(argv[0]);
+  }
+  const int runs = std::atoi(argv[first]);
   if (runs < 1) {
     std::fprintf(stderr, "guess_compare: RUNS must be a positive count\n");
     return 2;
   }
-  const char* const input_path = argv[2];
+  const char* const input_path = argv[first + 1];
   if (access(input_path, R_OK) != 0) {
     fail("cannot read", input_path);
   }
   std::vector<program> programs;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = first + 2; i < argc; ++i) {
     programs.push_back({argv[i], {}});
     programs.back().samples.reserve(static_cast<std::size_t>(runs));
   }
@@ -154,19 +222,35 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d runs each, interleaved; medians\n", runs);
-  std::printf("%-32s %12s %12s %14s\n", "", "wall ms", "cpu ms", "max RSS KiB");
-  for (const program& p : programs) {
-    std::printf("%-32s %12.3f %12.3f %14.0f\n", p.path, median_of(p, &sample::wall_ms),
-                median_of(p, &sample::cpu_ms), median_of(p, &sample::max_rss_kib));
+  std::printf("%-32s", "");
+  for (const figure& f : figures) {
+    std::printf(" %*s", f.width, f.heading);
   }
+  std::printf("\n");
+  for (const program& p : programs) {
+    std::printf("%-32s", p.path);
+    for (const figure& f : figures) {
+      std::printf(" %*.*f", f.width, f.decimals, median_of(p, f.field));
+    }
+    std::printf("\n");
+  }
+  // Each ratio is the program's figure over the reference's: below 1 where
+  // the program does better.
   const program& reference = programs.front();
   for (std::size_t k = 1; k < count; ++k) {
     const program& p = programs[k];
     const std::string label = std::string(p.path) + " / " + reference.path;
-    std::printf("%-32s %12.3f %12.3f %14.3f\n", label.c_str(),
-                median_of(p, &sample::wall_ms) / median_of(reference, &sample::wall_ms),
-                median_of(p, &sample::cpu_ms) / median_of(reference, &sample::cpu_ms),
-                median_of(p, &sample::max_rss_kib) / median_of(reference, &sample::max_rss_kib));
+    std::string marks;
+    std::printf("%-32s", label.c_str());
+    for (std::size_t f = 0; f < figure_count; ++f) {
+      const double ratio = median_of(p, figures[f].field) / median_of(reference, figures[f].field);
+      std::printf(" %*.3f", figures[f].width, ratio);
+      if (goals[f].text != nullptr && as_printed(ratio) > goals[f].limit) {
+        marks +=
+            std::string("  ") + figures[f].name + " MISSED (goal at most " + goals[f].text + ")";
+      }
+    }
+    std::printf("%s\n", marks.c_str());
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "process.hpp"
@@ -9,9 +10,37 @@
 
 namespace {
 
-// With all guesses waiting in a file, the game never waits, so its output is
-// written in full blocks rather than a write a turn or a write a refill.
-TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
+// A program that plays the game, and the blocks its output goes out in.
+struct player {
+  const char* name;
+  const std::string& (*path)();
+  std::size_t block;
+};
+
+void PrintTo(const player& p, std::ostream* out) { *out << p.name; }
+
+#ifdef BASELINE_PATH
+const std::string& baseline_path() {
+  static const std::string path = BASELINE_PATH;
+  return path;
+}
+#endif
+
+// The game keeps a block of its console's own. The textbook baseline, which
+// bench/run measures it against, writes through glibc's stdio, which buffers
+// a pipe in blocks of its st_blksize, a page: 4096 bytes or more.
+const player players[] = {
+    {"game", game_path, 65536},
+#ifdef BASELINE_PATH
+    {"baseline", baseline_path, 4096},
+#endif
+};
+
+class Output : public testing::TestWithParam<player> {};
+
+// With all guesses waiting in a file, the program never waits, so its output
+// is written in full blocks rather than a write a turn or a write a refill.
+TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   constexpr int turns = 20000;
   // Blank space between the guesses makes the input many reads long while the
   // output stays a few blocks.
@@ -23,7 +52,7 @@ TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   std::FILE* file = file_holding(guesses);
   ASSERT_NE(file, nullptr);
 
-  start_options how{{game_path()}, false};
+  start_options how{{GetParam().path()}, false};
   how.input_fd = fileno(file);
   child c = start(how);
   const std::string output = read_to_end(c);
@@ -40,10 +69,14 @@ TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   if (writes == -1) {
     GTEST_SKIP() << "this kernel keeps no count of a process's writes";
   }
-  // One write a full block of the console's, one more for the last part, one
-  // for each time the input ran dry.
-  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3))
-      << writes << " writes for " << guesses.size() << " bytes of input";
+  // One write a full block, one more for the last part, one for each time the
+  // input ran dry.
+  EXPECT_LE(writes, static_cast<long>(output.size() / GetParam().block + 3))
+      << GetParam().path() << " made " << writes << " write calls for " << output.size()
+      << " bytes of output, in blocks of " << GetParam().block;
 }
+
+INSTANTIATE_TEST_SUITE_P(, Output, testing::ValuesIn(players),
+                         [](const testing::TestParamInfo<player>& p) { return p.param.name; });
 
 }  // namespace
