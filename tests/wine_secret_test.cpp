@@ -37,7 +37,8 @@ draws parse_draws(std::string_view output) {
     const std::string_view digits = line.substr(negative ? 1 : 0);
     if (end == std::string_view::npos || digits.empty() || digits.size() > 18 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      d.failure = "line " + std::to_string(d.secrets.size() + 1) + " is no number and line end: \"" +
+      d.failure = "line " + std::to_string(d.secrets.size() + 1) +
+                  " is no number and line end: \"" +
                   std::string(output.substr(0, std::min<std::size_t>(output.size(), 40))) + "\"";
       return d;
     }
@@ -56,8 +57,9 @@ const draws& windows_draws() {
   static const draws d = [] {
     const outcome o = run(start_options{{WINE_LOADER, SECRET_DRAWS_PATH}}, "");
     if (o.status != 0) {
-      return draws{{}, "secret_draws ended with status " + std::to_string(o.status) +
-                           ", having written: " + o.output.substr(0, 200)};
+      return draws{{},
+                   "secret_draws ended with status " + std::to_string(o.status) +
+                       ", having written: " + o.output.substr(0, 200)};
     }
     draws parsed = parse_draws(o.output);
     if (parsed.failure.empty() && parsed.secrets.size() != static_cast<std::size_t>(secret_sweep)) {
@@ -130,8 +132,8 @@ TEST(WindowsSecret, EveryNumberAndNothingElseOverTheSweep) {
       first_outside = std::to_string(secret) + " at depth " + std::to_string(16 * k) + " bytes";
     }
   }
-  EXPECT_EQ(outside, 0) << "secrets outside 1 to 15 on the Windows runtime, of "
-                        << d.secrets.size() << "; the first: " << first_outside;
+  EXPECT_EQ(outside, 0) << "secrets outside 1 to 15 on the Windows runtime, of " << d.secrets.size()
+                        << "; the first: " << first_outside;
   for (int number = 1; number <= 15; ++number) {
     EXPECT_GT(seen[static_cast<std::size_t>(number)], 0)
         << number << " never came up in " << d.secrets.size() << " Windows secrets";
