@@ -32,40 +32,41 @@ if(NOT GUESS_MINGW_CXX)
   return()
 endif()
 
+# The top directory names what the Windows build makes: GUESS_WINDOWS_IMAGE
+# and the rest.
 include(ExternalProject)
-set(windows_dir ${PROJECT_BINARY_DIR}/windows)
-set(windows_image ${windows_dir}/guess.exe)
 ExternalProject_Add(
   windows_image
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${windows_dir}
+  BINARY_DIR ${GUESS_WINDOWS_DIR}
   PREFIX ${PROJECT_BINARY_DIR}/windows-project
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
-             -DCMAKE_BUILD_TYPE=Release
+             -DCMAKE_BUILD_TYPE=Release -DGUESS_WINDOWS_TEST_PROGRAMS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${windows_image} ${windows_dir}/guess.map ${windows_dir}/added_thread.exe)
+  BUILD_BYPRODUCTS ${GUESS_WINDOWS_IMAGE} ${GUESS_WINDOWS_MAP} ${GUESS_WINDOWS_ADDED_THREAD}
+                   ${GUESS_WINDOWS_SECRET_DRAWS})
 
 add_test(NAME windows_image_reproducible
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-                 ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR} ${windows_image})
+                 ${PROJECT_BINARY_DIR}/windows-again ${CMAKE_GENERATOR} ${GUESS_WINDOWS_IMAGE})
 set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300 LABELS slow)
 
 # The checker reads the image, and moves a copy of it, with pefile.
 if(GUESS_PEFILE_PYTHON)
   add_test(NAME windows_image_checks
            COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
-                   ${windows_image} ${windows_dir}/guess.map)
+                   ${GUESS_WINDOWS_IMAGE} ${GUESS_WINDOWS_MAP})
   set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 60)
 
   # A copy of the image moved to another base by its own relocation table:
   # above 4 GiB, and no round number, so that no address lines up by chance.
-  set(moved_image ${windows_dir}/guess-moved.exe)
+  set(moved_image ${GUESS_WINDOWS_DIR}/guess-moved.exe)
   add_custom_command(
     OUTPUT ${moved_image}
-    COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${windows_image}
+    COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${GUESS_WINDOWS_IMAGE}
             35a6b0000 ${moved_image}
-    DEPENDS ${windows_image} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py
+    DEPENDS ${GUESS_WINDOWS_IMAGE} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py
             ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
     COMMENT "Moving the Windows image to another base"
     VERBATIM)
@@ -102,11 +103,12 @@ add_test(NAME wine_start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_session.sh ${G
                                  ${GUESS_WINE_LOADER})
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
-add_executable(wine_test wine_test.cpp)
+add_executable(wine_test wine_test.cpp wine_secret_test.cpp)
 target_link_libraries(wine_test PRIVATE guess_process GTest::gtest_main)
 target_compile_definitions(
-  wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}" WINDOWS_GUESS_PATH="${windows_image}"
-                    ADDED_THREAD_PATH="${windows_dir}/added_thread.exe")
+  wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}" WINDOWS_GUESS_PATH="${GUESS_WINDOWS_IMAGE}"
+                    ADDED_THREAD_PATH="${GUESS_WINDOWS_ADDED_THREAD}"
+                    SECRET_DRAWS_PATH="${GUESS_WINDOWS_SECRET_DRAWS}")
 add_dependencies(wine_test windows_image)
 if(TARGET moved_image)
   target_compile_definitions(wine_test PRIVATE MOVED_GUESS_PATH="${moved_image}")

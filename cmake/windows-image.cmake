@@ -9,25 +9,24 @@ add_executable(guess src/game/start-win32.cpp src/console/console-win32.cpp src/
 set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
 
-# Size over speed, and nothing in the image that no one reads: no compiler
-# signature, no padding between functions. The unwind tables stay, since the
-# x64 convention wants them for every function with a frame: debuggers, crash
-# dumps and stack walks go through them. The small code model reaches the
-# game's data directly, where MinGW's default goes through a cell of its
-# address in case the data came from a DLL.
-target_compile_options(guess_options INTERFACE -Os -fno-ident -falign-functions=1 -mcmodel=small)
+# The image's compile options are in guess_options, which the top directory
+# sets for Windows.
 
 # Only the runtime's import library is linked, never the Windows libraries
 # that CMake would add for any program.
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 
+# A console program that the loader enters at its own routine start, with no C
+# runtime start-up, linked to the universal C runtime's import library alone
+# (ucrt, which each such program names itself, ahead of its own libraries):
+# the image, and the test program that draws secrets as the image does.
+add_library(guess_bare_start INTERFACE)
+target_link_options(guess_bare_start INTERFACE -nostartfiles -nostdlib -Wl,--entry=start
+                    -Wl,--subsystem,console)
+
 target_link_options(
   guess PRIVATE
-  -nostartfiles
-  -nostdlib
   -s
-  -Wl,--entry=start
-  -Wl,--subsystem,console
   -Wl,--dynamicbase
   -Wl,--high-entropy-va
   -Wl,--nxcompat
@@ -47,4 +46,4 @@ target_link_options(
   -Wl,-Map,$<TARGET_FILE_DIR:guess>/guess.map)
 set_target_properties(guess PROPERTIES LINK_DEPENDS
                                        ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld)
-target_link_libraries(guess PRIVATE ucrt)
+target_link_libraries(guess PRIVATE ucrt guess_bare_start)

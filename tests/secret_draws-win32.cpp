@@ -1,0 +1,65 @@
+// Usage: secret_draws
+//
+// Chooses the secret secret_sweep times as the Windows image does, with the
+// image's own objects for it and the srand and rand of the runtime that the
+// image imports, each time 16 bytes deeper in the stack, so with a seed of its
+// own; writes each secret, as a decimal number, on a line of its own, and
+// exits with 0. Like the image, it links no C runtime start-up: the loader
+// enters start.
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "../src/game/secret.hpp"
+#include "../src/game/state.hpp"
+#include "secret_sample.hpp"
+
+namespace {
+
+// The runtime's FILE, only ever handled through pointers.
+struct stream;
+
+}  // namespace
+
+extern "C" {
+__declspec(dllimport) stream* __acrt_iob_func(unsigned index);
+__declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream* out,
+                                                  const char* format, void* locale,
+                                                  va_list arguments);
+__declspec(dllimport) int fflush(stream* out);
+__declspec(dllimport) [[noreturn]] void exit(int status);
+}
+
+namespace {
+
+constexpr unsigned standard_output_index = 1;
+
+// The whole value, so that a secret far outside the range shows as it is.
+void write_secret(std::int64_t secret) {
+  // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
+  // row, so secret is the one slot.
+  (void)__stdio_common_vfprintf(0, __acrt_iob_func(standard_output_index), "%lld\n", nullptr,
+                                reinterpret_cast<va_list>(&secret));
+}
+
+// Chooses the secret with the stack padded by bytes, a multiple of 16, so that
+// choose_secret_number's frame, and the local it seeds from, lie that much
+// deeper than with none.
+[[gnu::noinline]] void choose_below(std::size_t bytes) {
+  void* padding = __builtin_alloca(bytes);
+  // Keeps the padding, which nothing reads.
+  asm volatile("" : : "r"(padding) : "memory");
+  choose_secret_number();
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void start() {
+  for (int depth = 0; depth < secret_sweep; ++depth) {
+    choose_below(16 * static_cast<std::size_t>(depth));
+    write_secret(secret_number);
+  }
+  (void)fflush(__acrt_iob_func(standard_output_index));
+  exit(0);
+}
