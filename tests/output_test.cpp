@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_block.hpp"
 #include "process.hpp"
 #include "texts.hpp"
 #include "transcripts.hpp"
@@ -42,7 +43,7 @@ TEST(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   }
   // One write a full block of the console's, one more for the last part, one
   // for each time the input ran dry.
-  EXPECT_LE(writes, static_cast<long>(output.size() / 65536 + 3))
+  EXPECT_LE(writes, static_cast<long>(output.size() / console_block_size + 3))
       << writes << " writes for " << guesses.size() << " bytes of input";
 }
 
