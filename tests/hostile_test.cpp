@@ -193,7 +193,8 @@ TEST_P(Hostile, GameEndsAsItsRulesSay) {
   const outcome o = play(c, tail, needs_secret);
 
   if (c.out == sink::reader_closes_early && !c.sigpipe_ignored) {
-    EXPECT_TRUE(o.status == 0 || o.status.signal == SIGPIPE) << describe_status(o.status);
+    EXPECT_TRUE(o.status == 0 || o.status.signal == SIGPIPE)
+        << "the game " << describe_status(o.status) << ", not with status 0 or by SIGPIPE";
   } else {
     EXPECT_EQ(o.status, 0);
   }

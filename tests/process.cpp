@@ -87,7 +87,7 @@ std::string describe_status(const exit_status& s) {
     return "ended by signal " + std::to_string(s.signal) + " (" +
            (name != nullptr ? name : "unknown") + ")";
   }
-  return "status " + std::to_string(s.code);
+  return "exited with status " + std::to_string(s.code);
 }
 
 namespace {
@@ -264,8 +264,9 @@ std::string read_until(child& c, std::string_view marker) {
       return got;
     }
     if (!read_more(c)) {
-      ADD_FAILURE() << "output ended before \"" << marker
-                    << "\" after: " << c.unread.substr(0, 500);
+      ADD_FAILURE() << "the output ended before " << testing::PrintToString(std::string(marker))
+                    << " came; what came after the output taken before: "
+                    << testing::PrintToString(c.unread.substr(0, 500));
       return std::exchange(c.unread, {});
     }
   }

@@ -47,7 +47,7 @@ struct exit_status {
   friend bool operator==(const exit_status& s, int code) { return s.signal == 0 && s.code == code; }
 };
 
-// "status 0", or "ended by signal 11 (Segmentation fault)".
+// "exited with status 0", or "ended by signal 11 (Segmentation fault)".
 std::string describe_status(const exit_status& s);
 inline void PrintTo(const exit_status& s, std::ostream* out) { *out << describe_status(s); }
 

@@ -157,8 +157,7 @@ known_secret secret_from(std::string_view output, const exit_status& status,
     difference = "the output was as expected";
   }
   return {.failure = "guessing 1 to 15 in turn, which the game must answer higher up to the win: " +
-                     difference + "; the game " + (status.signal != 0 ? "" : "exited with ") +
-                     describe_status(status)};
+                     difference + "; the game " + describe_status(status)};
 }
 
 known_secret learn_secret(const start_options& how, std::string_view line_end) {
