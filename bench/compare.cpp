@@ -24,9 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "launch.hpp"
 
 namespace {
 
@@ -85,24 +88,20 @@ double milliseconds(const timespec& t) {
 // harness keeps little of its own in memory: everything it owns is a few
 // small vectors.
 sample run_once(const char* path, const char* input_path) {
+  const int in = open(input_path, O_RDONLY | O_CLOEXEC);
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (in < 0 || out < 0) {
+    fail("cannot open the streams for", path);
+  }
+  const start_options how{{path}};
   timespec start{};
   timespec stop{};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  const pid_t child = fork();
-  if (child < 0) {
+  pid_t child = -1;
+  try {
+    child = launch(how, {.in = in, .out = out});
+  } catch (const std::exception&) {
     fail("cannot start", path);
-  }
-  if (child == 0) {
-    const int in = open(input_path, O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) {
-      _exit(126);
-    }
-    close(in);
-    close(out);
-    char* const argv[] = {const_cast<char*>(path), nullptr};
-    execv(path, argv);
-    _exit(127);
   }
   int status = 0;
   rusage usage{};
@@ -112,6 +111,8 @@ sample run_once(const char* path, const char* input_path) {
     }
   }
   clock_gettime(CLOCK_MONOTONIC, &stop);
+  close(in);
+  close(out);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "guess_compare: %s did not exit with status 0 (wait status %d)\n", path,
                  status);

@@ -9,45 +9,47 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "console_block.hpp"
 
 namespace {
 
-// Standard output sent to a file for as long as it lives.
-class captured_output {
- public:
-  captured_output() : file_(std::tmpfile()), saved_(dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    dup2(fileno(file_), STDOUT_FILENO);
+// Runs show with standard output sent to a file, flushes the console, and
+// returns all that reached the file. Nothing may be asserted inside show: the
+// test's own report goes to standard output too, and would be lost in the
+// file.
+template <typename Show>
+std::string output_of(Show show) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    ADD_FAILURE() << "no temporary file for the output";
+    return {};
   }
-  captured_output(const captured_output&) = delete;
-  captured_output& operator=(const captured_output&) = delete;
-  ~captured_output() {
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    std::fclose(file_);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fileno(file), STDOUT_FILENO);
+  show();
+  flush_output();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string all;
+  std::rewind(file);
+  char block[4096];
+  for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    all.append(block, got);
   }
-
-  // All that has reached the file so far.
-  std::string text() const {
-    std::string all;
-    std::rewind(file_);
-    char block[4096];
-    for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, file_)) > 0;) {
-      all.append(block, got);
-    }
-    return all;
-  }
-
- private:
-  std::FILE* file_;
-  int saved_;
-};
+  std::fclose(file);
+  return all;
+}
 
 // Each text is a constant of its own, as show_message wants, and each is
-// shown often enough to pass over the output block's end several times.
-constexpr char prompt_text[] = "Guess th enumber (between 1 and %d): ";
-constexpr char answer_text[] = "Nope, try a higher number!\n";
+// shown often enough to pass over the output block's end several times. The
+// first two are short enough to be cached.
+constexpr char number_text[] = "Here the number is %d, and the text goes on: ";
+constexpr char plain_text[] = "A text with no number at all.\n";
 // Longer than a cached expansion.
 constexpr char long_text[] =
     "%d is the number in this text, which is far longer than the sixty-four bytes that a "
@@ -61,26 +63,33 @@ struct shown {
 
 TEST(Console, WritesEveryTextWholeAndInOrder) {
   const std::string long_rest(long_text + 2);
+  const std::string number_rest(number_text + std::strlen("Here the number is %d"));
   const shown table[] = {
-      {prompt_text, 15, "Guess th enumber (between 1 and 15): "},
-      {answer_text, 0, "Nope, try a higher number!\n"},
+      {number_text, 15, "Here the number is 15" + number_rest},
+      {plain_text, 0, plain_text},
       {long_text, -7, "-7" + long_rest},
       // The low 32 bits, as a signed number.
-      {prompt_text, (std::int64_t{1} << 32) + 5, "Guess th enumber (between 1 and 5): "},
+      {number_text, (std::int64_t{1} << 32) + 5, "Here the number is 5" + number_rest},
       {long_text, -2147483648, "-2147483648" + long_rest},
       {long_text, 2147483647, "2147483647" + long_rest},
   };
-  const captured_output out;
-  std::string expected;
-  for (int round = 0; round < 2000; ++round) {
-    for (const shown& s : table) {
-      const int count = show_message(s.format, s.value);
-      ASSERT_EQ(count, static_cast<int>(s.expected.size())) << s.expected;
-      expected += s.expected;
+  constexpr int rounds = 2000;
+  std::vector<int> counts;
+  counts.reserve(rounds * std::size(table));
+  const std::string got = output_of([&] {
+    for (int round = 0; round < rounds; ++round) {
+      for (const shown& s : table) {
+        counts.push_back(show_message(s.format, s.value));
+      }
     }
+  });
+  std::string expected;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const shown& s = table[i % std::size(table)];
+    ASSERT_EQ(counts[i], static_cast<int>(s.expected.size()))
+        << "show " << i << ", of " << testing::PrintToString(s.expected);
+    expected += s.expected;
   }
-  flush_output();
-  const std::string got = out.text();
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected) << "they differ from byte "
                                << std::mismatch(got.begin(), got.end(), expected.begin()).first -
@@ -91,32 +100,45 @@ TEST(Console, WritesEveryTextWholeAndInOrder) {
 // is not cut short: the block is flushed first.
 TEST(Console, KeepsATextWholeAtTheEndOfTheBlock) {
   constexpr char dot[] = ".";
-  constexpr std::size_t block = std::size_t{1} << 16;
+  constexpr std::size_t most_room = 130;
   const std::string long_expanded = "123" + std::string(long_text + 2);
-  const captured_output out;
-  std::string expected;
-  for (std::size_t room = 0; room <= 130; ++room) {
-    flush_output();
-    for (std::size_t i = 0; i < block - room; ++i) {
-      (void)show_message(dot, 0);
+  std::vector<int> counts;
+  counts.reserve(most_room + 1);
+  const std::string got = output_of([&] {
+    for (std::size_t room = 0; room <= most_room; ++room) {
+      flush_output();
+      for (std::size_t i = 0; i < console_block_size - room; ++i) {
+        (void)show_message(dot, 0);
+      }
+      counts.push_back(show_message(long_text, 123));
     }
-    EXPECT_EQ(show_message(long_text, 123), static_cast<int>(long_expanded.size()));
-    expected += std::string(block - room, '.') + long_expanded;
+  });
+  std::string expected;
+  for (std::size_t room = 0; room <= most_room; ++room) {
+    EXPECT_EQ(counts[room], static_cast<int>(long_expanded.size())) << room << " bytes of room";
+    expected += std::string(console_block_size - room, '.') + long_expanded;
   }
-  flush_output();
-  EXPECT_TRUE(out.text() == expected);
+  EXPECT_TRUE(got == expected)
+      << got.size() << " bytes, not " << expected.size() << "; they differ from byte "
+      << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+             got.begin();
 }
 
 // Larger than the whole output block: it cannot be buffered, so it is written
 // at once, after what was buffered before it.
 TEST(Console, WritesATextLargerThanTheBlock) {
   static const std::string huge = std::string(100000, 'x') + "%d\n";
-  const captured_output out;
-  EXPECT_EQ(show_message(answer_text, 0), 27);
-  EXPECT_EQ(show_message(huge.c_str(), 42), 100003);
-  EXPECT_EQ(show_message(answer_text, 0), 27);
-  flush_output();
-  EXPECT_EQ(out.text(), std::string(answer_text) + std::string(100000, 'x') + "42\n" + answer_text);
+  const int plain_size = static_cast<int>(std::strlen(plain_text));
+  int counts[3] = {};
+  const std::string got = output_of([&] {
+    counts[0] = show_message(plain_text, 0);
+    counts[1] = show_message(huge.c_str(), 42);
+    counts[2] = show_message(plain_text, 0);
+  });
+  EXPECT_EQ(counts[0], plain_size);
+  EXPECT_EQ(counts[1], 100003);
+  EXPECT_EQ(counts[2], plain_size);
+  EXPECT_EQ(got, std::string(plain_text) + std::string(100000, 'x') + "42\n" + plain_text);
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 #include "driver.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "texts.hpp"
-
-void send(int fd, std::string_view text) {
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-}
 
 namespace {
 

@@ -4,9 +4,6 @@
 
 #include "process.hpp"
 
-// Writes text to fd whole; fails the test otherwise.
-void send(int fd, std::string_view text);
-
 // Plays as a person or a driving program would: each guess, the middle of
 // the range still open, is sent only once the prompt has arrived, so a prompt
 // left in a buffer hangs the game. enter ends a typed guess, line_end ends the

@@ -14,7 +14,7 @@ INSTANTIATE_TEST_SUITE_P(Native, Transcript,
 // 0 is below every secret, so the output is known whatever the secret is.
 TEST(Game, IgnoresItsArguments) {
   const outcome o = run(start_options{{game_path(), "--help", "7"}}, "0\n");
-  EXPECT_EQ(o.output, expected_output("PHP", "\n"));
+  EXPECT_TRUE(same_output(o.output, expected_output("PHP", "\n")));
   EXPECT_EQ(o.status, 0);
 }
 

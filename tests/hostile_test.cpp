@@ -193,13 +193,14 @@ TEST_P(Hostile, GameEndsAsItsRulesSay) {
   const outcome o = play(c, tail, needs_secret);
 
   if (c.out == sink::reader_closes_early && !c.sigpipe_ignored) {
-    EXPECT_TRUE(o.status == 0 || o.status == 128 + SIGPIPE) << "status " << o.status;
+    EXPECT_TRUE(o.status == 0 || o.status.signal == SIGPIPE)
+        << "the game " << describe_status(o.status) << ", not with status 0 or by SIGPIPE";
   } else {
     EXPECT_EQ(o.status, 0);
   }
   const std::string expected = expected_output(c.answers, "\n");
   if (c.out == sink::read_to_end) {
-    EXPECT_EQ(o.output, expected);
+    EXPECT_TRUE(same_output(o.output, expected));
   } else if (c.out == sink::reader_closes_early) {
     EXPECT_EQ(o.output, expected.substr(0, reader_closes_after));
   }

@@ -1,8 +1,6 @@
 // Games played as a person or a driving program would.
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -17,29 +15,20 @@ TEST(Interactive, DriverOverPipesWinsInFourGuesses) {
   expect_win_by_halving(c, "\n", "\n", false);
 }
 
-// A game at a pseudo-terminal: the terminal echoes what is typed and turns
-// each line break of the output into a carriage return and a line feed.
+// A game at a pseudo-terminal.
 child start_at_terminal() {
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    const char* argv[] = {game_path().c_str(), nullptr};
-    execv(argv[0], const_cast<char**>(argv));
-    _exit(127);
-  }
-  return child{pid, terminal, dup(terminal)};
+  start_options how{{game_path()}};
+  how.terminal = true;
+  return start(how);
 }
 
 TEST(Interactive, PersonAtTerminalWins) {
   child c = start_at_terminal();
-  ASSERT_NE(c.pid, -1);
-  // Hanging up on a game still running would end it by SIGHUP.
   expect_win_by_halving(c, "\r", "\r\n", true);
 }
 
 TEST(Interactive, EndOfInputAtTerminalEndsTheGame) {
   child c = start_at_terminal();
-  ASSERT_NE(c.pid, -1);
   EXPECT_EQ(read_until(c, prompt), prompt);
   // An empty line is no guess: the game keeps waiting, with nothing written
   // but the terminal's echo.

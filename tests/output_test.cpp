@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "console_block.hpp"
 #include "process.hpp"
 #include "texts.hpp"
 #include "transcripts.hpp"
@@ -30,7 +31,7 @@ const std::string& baseline_path() {
 // bench/run measures it against, writes through glibc's stdio, which buffers
 // a pipe in blocks of its st_blksize, a page: 4096 bytes or more.
 const player players[] = {
-    {"game", game_path, 65536},
+    {"game", game_path, console_block_size},
 #ifdef BASELINE_PATH
     {"baseline", baseline_path, 4096},
 #endif

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,91 +13,90 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <stdexcept>
+#include <map>
+#include <sstream>
 #include <utility>
 
-extern char** environ;
+namespace {
+
+// What the test has written to each child's standard input, by the pipe's
+// descriptor, since send is given only that; moved into the child's fed when
+// the pipe is closed.
+std::map<int, std::size_t>& fed_through() {
+  static std::map<int, std::size_t> counts;
+  return counts;
+}
+
+void note_fed(int fd, std::size_t count) { fed_through()[fd] += count; }
+
+std::size_t fed_so_far(const child& c) {
+  const auto at = fed_through().find(c.to_child);
+  return c.fed + (c.to_child != -1 && at != fed_through().end() ? at->second : 0);
+}
+
+// The whole of /proc/PID/name; empty when it cannot be read.
+std::string proc_file(pid_t pid, const char* name) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A counter of /proc/PID/io, such as "rchar:"; -1 when it is not there.
+long long counter_in(const std::string& counters, std::string_view name) {
+  std::istringstream lines(counters);
+  std::string got;
+  long long count = -1;
+  while (lines >> got >> count && got != name) {
+  }
+  return got == name ? count : -1;
+}
+
+// What the child has taken and written, as the kernel counts it, and what the
+// test fed it and read of its output.
+std::string traffic(const child& c) {
+  const std::string counters = proc_file(c.pid, "io");
+  std::string text;
+  if (counters.empty()) {
+    text = "the kernel keeps no count of its reads and writes";
+  } else {
+    text = "it had read " + std::to_string(counter_in(counters, "rchar:")) + " bytes in " +
+           std::to_string(counter_in(counters, "syscr:")) + " read calls (the loader's reads of " +
+           "its libraries among them) and written " +
+           std::to_string(counter_in(counters, "wchar:")) + " bytes in " +
+           std::to_string(counter_in(counters, "syscw:")) + " write calls";
+  }
+  return text + "; the test had fed it " + std::to_string(fed_so_far(c)) + " bytes and read " +
+         std::to_string(c.output_bytes) + " bytes of its output";
+}
+
+}  // namespace
 
 void give_up(child& c, std::string_view why) {
   if (!c.killed) {
-    ADD_FAILURE() << why << ", and was killed";
+    // Counted before the kill, while the child is still there to count.
+    ADD_FAILURE() << why << "; by then " << traffic(c) << "; it was killed";
     kill(c.pid, SIGKILL);
     c.killed = true;
   }
 }
 
+std::string describe_status(const exit_status& s) {
+  if (s.signal != 0) {
+    const char* name = strsignal(s.signal);
+    return "ended by signal " + std::to_string(s.signal) + " (" +
+           (name != nullptr ? name : "unknown") + ")";
+  }
+  return "exited with status " + std::to_string(s.code);
+}
+
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+exit_status status_of(int wait_status) {
+  if (WIFSIGNALED(wait_status)) {
+    return {.signal = WTERMSIG(wait_status)};
   }
-}
-
-int exit_code(int wait_status) {
-  if (WIFEXITED(wait_status)) {
-    return WEXITSTATUS(wait_status);
-  }
-  return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : -1;
-}
-
-// Exits with this when the stack cannot be pinned.
-constexpr int refused = 126;
-
-// A pinned child's stack is shifted by padding in this many variables of at
-// most 64 KiB each: the kernel takes no single string of 128 KiB or more, and
-// with the count fixed the array of pointers to them keeps its size.
-constexpr std::size_t pad_variables = 4;
-constexpr std::size_t pad_most = 65536;
-
-// The environment of a pinned child: fixed, but for the padding.
-std::vector<std::string> pinned_environment(std::size_t shift) {
-  if (shift % 16 != 0 || shift > pad_variables * pad_most) {
-    throw std::invalid_argument("stack_shift " + std::to_string(shift) +
-                                " is not a multiple of 16 up to 256 KiB");
-  }
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
-  for (std::size_t i = 0; i < pad_variables; ++i) {
-    const std::size_t part = std::min(shift, pad_most);
-    environment.push_back("PAD" + std::to_string(i) + "=" + std::string(part, 'x'));
-    shift -= part;
-  }
-  return environment;
-}
-
-// As execve takes them: a pointer to each string, then a null one.
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> list;
-  for (std::string& s : strings) {
-    list.push_back(s.data());
-  }
-  list.push_back(nullptr);
-  return list;
-}
-
-[[noreturn]] void exec_child(const start_options& how, char* const* environment, int in, int out,
-                             int err) {
-  if (how.pin_stack) {
-    // Without randomisation the stack's place depends only on the command and
-    // the environment, which are fixed here.
-    if (personality(ADDR_NO_RANDOMIZE) == -1) {
-      _exit(refused);
-    }
-  }
-  if (how.default_sigpipe) {
-    std::signal(SIGPIPE, SIG_DFL);
-  }
-  for (const auto& [from, to] : {std::pair{in, STDIN_FILENO}, std::pair{out, STDOUT_FILENO},
-                                 std::pair{err, STDERR_FILENO}}) {
-    if (from == closed_stream) {
-      close(to);
-    } else {
-      dup2(from, to);
-    }
-  }
-  std::vector<std::string> command = how.command;
-  execve(command[0].c_str(), pointers(command).data(), environment);
-  _exit(127);
+  return {.code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1};
 }
 
 void close_fd(int& fd) {
@@ -106,6 +104,13 @@ void close_fd(int& fd) {
     close(fd);
     fd = -1;
   }
+}
+
+// Closes the child's standard input, keeping the count of what went in.
+void close_input(child& c) {
+  c.fed = fed_so_far(c);
+  fed_through().erase(c.to_child);
+  close_fd(c.to_child);
 }
 
 // The time left before the child's deadline, in whole milliseconds rounded up.
@@ -127,7 +132,7 @@ bool wait_ready(child& c, pollfd* fds, nfds_t count) {
     if (ready > 0) {
       return true;
     }
-    check(ready == 0 || errno == EINTR, "poll");
+    require(ready == 0 || errno == EINTR, "poll");
     if (ready == 0 && left == 0) {
       give_up(c, overran);
       return false;
@@ -195,7 +200,7 @@ void wait_for_end(child& c) {
   for (;;) {
     siginfo_t info{};
     const int got = waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT | WNOHANG);
-    check(got == 0 || errno == EINTR, "waitid");
+    require(got == 0 || errno == EINTR, "waitid");
     // A child blocked on a full standard error would never end.
     take_waiting_errors(c);
     if (got == 0 && info.si_pid == c.pid) {
@@ -215,46 +220,39 @@ void wait_for_end(child& c) {
 
 }  // namespace
 
-bool stack_can_be_pinned() {
-  static const bool can = [] {
-    const pid_t pid = fork();
-    check(pid != -1, "fork");
-    if (pid == 0) {
-      _exit(personality(ADDR_NO_RANDOMIZE) == -1 ? refused : 0);
-    }
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) == -1 && errno == EINTR) {
-    }
-    return exit_code(wait_status) == 0;
-  }();
-  return can;
-}
-
 child start(const start_options& how) {
   // A child that leaves early must not take the test down with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> environment;
-  if (how.pin_stack) {
-    environment = pinned_environment(how.stack_shift);
+  if (how.terminal) {
+    int terminal = -1;
+    const pid_t pid = launch_at_terminal(how, terminal);
+    fed_through()[terminal] = 0;
+    // Its input and its output each a descriptor of their own, so that closing
+    // the input does not close the terminal: hanging up on a game still
+    // running would end it by SIGHUP.
+    return child{pid, terminal, dup(terminal)};
   }
-  const std::vector<char*> environment_list = pointers(environment);
   int in[2];
   int out[2];
   int err[2];
   for (int* ends : {in, out, err}) {
-    check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+    require(pipe2(ends, O_CLOEXEC) == 0, "pipe");
   }
-  const pid_t pid = fork();
-  check(pid != -1, "fork");
-  if (pid == 0) {
-    exec_child(how, how.pin_stack ? environment_list.data() : environ,
-               how.input_fd == -1 ? in[0] : how.input_fd,
-               how.output_fd == -1 ? out[1] : how.output_fd, err[1]);
-  }
+  const pid_t pid = launch(how, {how.input_fd == -1 ? in[0] : how.input_fd,
+                                 how.output_fd == -1 ? out[1] : how.output_fd, err[1]});
   for (const int end : {in[0], out[1], err[1]}) {
     close(end);
   }
+  fed_through()[in[1]] = 0;
   return child{pid, in[1], out[0], err[0]};
+}
+
+void send(int fd, std::string_view text) {
+  const ssize_t count = write(fd, text.data(), text.size());
+  if (count > 0) {
+    note_fed(fd, static_cast<std::size_t>(count));
+  }
+  ASSERT_EQ(count, static_cast<ssize_t>(text.size()));
 }
 
 std::string read_until(child& c, std::string_view marker) {
@@ -266,23 +264,24 @@ std::string read_until(child& c, std::string_view marker) {
       return got;
     }
     if (!read_more(c)) {
-      ADD_FAILURE() << "output ended before \"" << marker
-                    << "\" after: " << c.unread.substr(0, 500);
+      ADD_FAILURE() << "the output ended before " << testing::PrintToString(std::string(marker))
+                    << " came; what came after the output taken before: "
+                    << testing::PrintToString(c.unread.substr(0, 500));
       return std::exchange(c.unread, {});
     }
   }
 }
 
 std::string read_to_end(child& c) {
-  close_fd(c.to_child);
+  close_input(c);
   while (read_more(c)) {
   }
   close_fd(c.from_child);
   return std::exchange(c.unread, {});
 }
 
-int finish(child& c, rusage* usage) {
-  close_fd(c.to_child);
+exit_status finish(child& c, rusage* usage) {
+  close_input(c);
   close_fd(c.from_child);
   wait_for_end(c);
   take_waiting_errors(c);
@@ -294,16 +293,19 @@ int finish(child& c, rusage* usage) {
     ADD_FAILURE() << "the program wrote to standard error: "
                   << testing::PrintToString(c.errors.substr(0, 2000));
   }
-  return exit_code(wait_status);
+  return status_of(wait_status);
 }
 
 long long io_count(pid_t pid, std::string_view counter) {
-  std::ifstream counters("/proc/" + std::to_string(pid) + "/io");
-  std::string name;
-  long long count = -1;
-  while (counters >> name >> count && name != counter) {
-  }
-  return name == counter ? count : -1;
+  return counter_in(proc_file(pid, "io"), counter);
+}
+
+char run_state(pid_t pid) {
+  const std::string line = proc_file(pid, "stat");
+  // The command, in parentheses, may itself hold spaces and parentheses.
+  const std::size_t command_end = line.rfind(") ");
+  return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
+                                                                            : line[command_end + 2];
 }
 
 long write_calls(child& c) {
@@ -314,10 +316,10 @@ long write_calls(child& c) {
 outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {
   child c = start(how);
   outcome result;
-  check(fcntl(c.to_child, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+  require(fcntl(c.to_child, F_SETFL, O_NONBLOCK) == 0, "fcntl");
   std::size_t fed = 0;
   if (input(fed).empty()) {
-    close_fd(c.to_child);
+    close_input(c);
   }
   // The child's input is fed, and its output read, until both are closed: a
   // child whose output has gone may still be taking its input.
@@ -336,10 +338,11 @@ outcome run(const start_options& how, const input_source& input, std::size_t rea
       const ssize_t count = write(c.to_child, piece.data(), piece.size());
       if (count > 0) {
         fed += static_cast<std::size_t>(count);
+        note_fed(c.to_child, static_cast<std::size_t>(count));
       }
       // A child that has ended takes no more: EPIPE.
       if ((count < 0 && errno != EAGAIN) || input(fed).empty()) {
-        close_fd(c.to_child);
+        close_input(c);
       }
     }
     if (ready[0].revents != 0) {
@@ -373,14 +376,4 @@ std::FILE* file_holding(std::string_view bytes) {
     return nullptr;
   }
   return file;
-}
-
-testing::AssertionResult same_output(std::string_view output, std::string_view expected) {
-  if (output == expected) {
-    return testing::AssertionSuccess();
-  }
-  const auto differ = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
-  return testing::AssertionFailure()
-         << output.size() << " bytes, not " << expected.size() << "; they differ from byte "
-         << (differ.first - output.begin());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -9,9 +8,12 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "launch.hpp"
 
 // Every child is killed, and the test fails, when it is still running this
 // long after it started or has written more than this much: a game that loops
@@ -32,38 +34,34 @@ struct child {
   // All that the child wrote to its standard error.
   std::string errors{};
   std::size_t output_bytes = 0;
+  // All that the test wrote to the child's standard input, counted once its
+  // pipe is closed.
+  std::size_t fed = 0;
   bool killed = false;
 };
 
-struct start_options {
-  std::vector<std::string> command;
-  // Starts the child with address randomisation off and a fixed environment,
-  // so that its stack, and so its secret number, is the same in every run.
-  bool pin_stack = false;
-  // With pin_stack, this many bytes of padding in the environment, a multiple
-  // of 16, move the stack down by exactly as much.
-  std::size_t stack_shift = 0;
-  // When set, the child reads this file instead of a pipe.
-  int input_fd = -1;
-  // When set, the child writes to this file instead of a pipe.
-  int output_fd = -1;
-  // When set, the child starts with SIGPIPE's default action, as from a
-  // shell, rather than the action of the test, which ignores it.
-  bool default_sigpipe = false;
+// How a child ended: with an exit status, or by a signal.
+struct exit_status {
+  int code = -1;   // the status it exited with
+  int signal = 0;  // the signal that ended it; 0 when it exited
+  friend bool operator==(const exit_status& s, int code) { return s.signal == 0 && s.code == code; }
 };
 
-// As input_fd or output_fd: the child starts with that stream closed.
-inline constexpr int closed_stream = -2;
+// "exited with status 0", or "ended by signal 11 (Segmentation fault)".
+std::string describe_status(const exit_status& s);
+inline void PrintTo(const exit_status& s, std::ostream* out) { *out << describe_status(s); }
 
-// Whether this machine lets a process turn address randomisation off, as
-// pin_stack does; container sandboxes often refuse it.
-bool stack_can_be_pinned();
-
+// Starts a program with pipes on its standard streams, or at a terminal.
 child start(const start_options& how);
 
 // Fails the test and kills the child, which ends its output and its input;
-// once, however often it is called.
+// once, however often it is called. The failure tells why, and how much the
+// child had taken and written by then.
 void give_up(child& c, std::string_view why);
+
+// Writes text to the child's standard input whole, fd being its to_child;
+// fails the test otherwise.
+void send(int fd, std::string_view text);
 
 // Reads from the child until the marker arrives; returns all that was read up
 // to and with it. Fails the test if the output ends first.
@@ -72,16 +70,19 @@ std::string read_until(child& c, std::string_view marker);
 // Reads the child's output to its end, closes the pipes and returns it.
 std::string read_to_end(child& c);
 
-// Waits for the child; returns its exit status, or 128 plus the signal that
-// ended it. Fails the test if the child wrote to its standard error. When usage is given, fills it
-// with what the child used: its peak memory, for one. The peak counts the test's own pages the
-// child was forked with, so fork it while the test holds little.
-int finish(child& c, rusage* usage = nullptr);
+// Waits for the child and returns how it ended. Fails the test if the child wrote to its standard
+// error. When usage is given, fills it with what the child used: its peak memory, for one. The peak
+// counts the test's own pages the child was forked with, so fork it while the test holds little.
+exit_status finish(child& c, rusage* usage = nullptr);
 
 // A counter of what the process has read and written, from /proc/PID/io, such
 // as "syscw:" (write calls) or "wchar:" (bytes its writes returned); -1 when
 // the kernel keeps none.
 long long io_count(pid_t pid, std::string_view counter);
+
+// The run state of a process, from /proc/PID/stat: 'S' asleep, 'T' stopped,
+// 'Z' ended, '?' when it cannot be read.
+char run_state(pid_t pid);
 
 // Waits for the child to end, leaving it to finish, and returns how many write
 // calls it made.
@@ -96,7 +97,7 @@ inline constexpr std::size_t read_all = std::numeric_limits<std::size_t>::max();
 
 struct outcome {
   std::string output;
-  int status = -1;
+  exit_status status{};
   // The child took its input to the end, rather than leaving part of it.
   bool took_all = false;
   rusage usage{};
@@ -117,7 +118,3 @@ const std::string& game_path();
 // A temporary file holding bytes, positioned at its start, for input_fd; null
 // when it cannot be made.
 std::FILE* file_holding(std::string_view bytes);
-
-// Whether output is the one expected, compared whole; a difference is told by
-// the sizes and where it starts, since megabytes of text would say nothing.
-testing::AssertionResult same_output(std::string_view output, std::string_view expected);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,18 +20,6 @@
 // where it was.
 
 namespace {
-
-// The run state of a process as /proc shows it: 'S' asleep, 'T' stopped, 'Z'
-// ended, '?' when it cannot be read.
-char run_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The command, in parentheses, may itself hold spaces and parentheses.
-  const std::size_t command_end = line.rfind(") ");
-  return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
-                                                                            : line[command_end + 2];
-}
 
 // Polls until done says so; false, with the child killed and the test failed,
 // when the game ends or its deadline comes first.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "process.hpp"
@@ -14,18 +15,27 @@
 
 class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>> {};
 
-// Byte for byte, and the status is 0 however the game ends.
+// Byte for byte, and the status is 0 however the game ends. Only an input
+// that types the secret needs it known, and the stack pinned.
 TEST_P(Transcript, MatchesByteForByte) {
   const auto& [r, t] = GetParam();
-  const known_secret& secret = secret_of(r);
-  if (!secret.failure.empty()) {
-    FAIL() << secret.failure;
+  start_options how = r.how;
+  int number = 0;
+  if (t.input.find("{s") == std::string_view::npos) {
+    how.pin_stack = how.pin_stack && stack_can_be_pinned();
+  } else {
+    const known_secret& secret = secret_of(r);
+    if (!secret.failure.empty()) {
+      FAIL() << secret.failure;
+    }
+    if (!secret.skip.empty()) {
+      GTEST_SKIP() << secret.skip;
+    }
+    number = secret.number;
   }
-  if (!secret.skip.empty()) {
-    GTEST_SKIP() << secret.skip;
-  }
-  const outcome o = run(r.how, typed(t.input, secret.number));
-  EXPECT_EQ(o.output, expected_output(t.answers, r.line_end)) << "secret " << secret.number;
+  const outcome o = run(how, typed(t.input, number));
+  EXPECT_TRUE(same_output(o.output, expected_output(t.answers, r.line_end)))
+      << (number != 0 ? "secret " + std::to_string(number) : "");
   EXPECT_EQ(o.status, 0);
 }
 

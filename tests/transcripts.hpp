@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -87,6 +89,17 @@ std::string typed(std::string_view input, int secret);
 // The whole output of answers, with line_end closing each answer.
 std::string expected_output(std::string_view answers, std::string_view line_end);
 
+// Where output first differs from expected, told in the game's texts: which
+// prompt or answer, what was due and what came instead, or that the output
+// ended. expected is made of the game's texts; empty when the two are the
+// same.
+std::string first_difference(std::string_view output, std::string_view expected);
+
+// Whether output is the one expected, compared whole; a difference is told by
+// the sizes and as first_difference tells it, since megabytes of text would
+// say nothing.
+testing::AssertionResult same_output(std::string_view output, std::string_view expected);
+
 // What a test knows of the secret of a game: the number, or why it is unknown.
 struct known_secret {
   int number = 0;
@@ -100,10 +113,11 @@ struct known_secret {
 inline constexpr std::string_view every_guess =
     "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n";
 
-// The secret of a game given every_guess, from its output and exit status; a
-// failure unless the game answered exactly with prompts and higher answers up
-// to the win.
-known_secret secret_from(std::string_view output, int status, std::string_view line_end);
+// The secret of a game given every_guess, from its output and how it ended; a
+// failure, telling the first difference, unless the game answered exactly with
+// prompts and higher answers up to the win and exited with status 0.
+known_secret secret_from(std::string_view output, const exit_status& status,
+                         std::string_view line_end);
 
 // Plays every_guess to learn the secret, as secret_from says.
 known_secret learn_secret(const start_options& how, std::string_view line_end);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console.hpp"
+#include "console_block.hpp"
 #include "reader.hpp"
 #include "standard_input.hpp"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 16;
+constexpr std::size_t block_size = console_block_size;
 
 char output_bytes[block_size];
 std::size_t output_used = 0;

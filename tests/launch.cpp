@@ -1,0 +1,126 @@
+#include "launch.hpp"
+
+#include <pty.h>
+#include <sys/personality.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+extern char** environ;
+
+void require(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+  }
+}
+
+namespace {
+
+// Exits with this when the stack cannot be pinned.
+constexpr int refused = 126;
+
+// A pinned child's stack is shifted by padding in this many variables of at
+// most 64 KiB each: the kernel takes no single string of 128 KiB or more, and
+// with the count fixed the array of pointers to them keeps its size.
+constexpr std::size_t pad_variables = 4;
+constexpr std::size_t pad_most = 65536;
+
+// The environment of a pinned child: fixed, but for the padding.
+std::vector<std::string> pinned_environment(std::size_t shift) {
+  if (shift % 16 != 0 || shift > pad_variables * pad_most) {
+    throw std::invalid_argument("stack_shift " + std::to_string(shift) +
+                                " is not a multiple of 16 up to 256 KiB");
+  }
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+  for (std::size_t i = 0; i < pad_variables; ++i) {
+    const std::size_t part = std::min(shift, pad_most);
+    environment.push_back("PAD" + std::to_string(i) + "=" + std::string(part, 'x'));
+    shift -= part;
+  }
+  return environment;
+}
+
+// As execve takes them: a pointer to each string, then a null one.
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  for (std::string& s : strings) {
+    list.push_back(s.data());
+  }
+  list.push_back(nullptr);
+  return list;
+}
+
+[[noreturn]] void exec_child(const start_options& how, char* const* environment,
+                             standard_streams streams) {
+  if (how.pin_stack) {
+    // Without randomisation the stack's place depends only on the command and
+    // the environment, which are fixed here.
+    if (personality(ADDR_NO_RANDOMIZE) == -1) {
+      _exit(refused);
+    }
+  }
+  if (how.default_sigpipe) {
+    std::signal(SIGPIPE, SIG_DFL);
+  }
+  for (const auto& [from, to] :
+       {std::pair{streams.in, STDIN_FILENO}, std::pair{streams.out, STDOUT_FILENO},
+        std::pair{streams.err, STDERR_FILENO}}) {
+    if (from == closed_stream) {
+      close(to);
+    } else if (from != inherited_stream) {
+      dup2(from, to);
+    }
+  }
+  std::vector<std::string> command = how.command;
+  execve(command[0].c_str(), pointers(command).data(), environment);
+  _exit(127);
+}
+
+// Starts the child with fork, which may be forkpty; what the child needs is
+// made before the fork.
+template <typename Fork>
+pid_t start_child(const start_options& how, standard_streams streams, Fork fork_child) {
+  std::vector<std::string> environment;
+  if (how.pin_stack) {
+    environment = pinned_environment(how.stack_shift);
+  }
+  const std::vector<char*> environment_list = pointers(environment);
+  const pid_t pid = fork_child();
+  require(pid != -1, "fork");
+  if (pid == 0) {
+    exec_child(how, how.pin_stack ? environment_list.data() : environ, streams);
+  }
+  return pid;
+}
+
+}  // namespace
+
+bool stack_can_be_pinned() {
+  static const bool can = [] {
+    const pid_t pid = fork();
+    require(pid != -1, "fork");
+    if (pid == 0) {
+      _exit(personality(ADDR_NO_RANDOMIZE) == -1 ? refused : 0);
+    }
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) == -1 && errno == EINTR) {
+    }
+    return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+  }();
+  return can;
+}
+
+pid_t launch(const start_options& how, standard_streams streams) {
+  return start_child(how, streams, [] { return fork(); });
+}
+
+pid_t launch_at_terminal(const start_options& how, int& terminal) {
+  return start_child(how, {},
+                     [&terminal] { return forkpty(&terminal, nullptr, nullptr, nullptr); });
+}
