@@ -58,7 +58,7 @@ const draws& windows_draws() {
     const outcome o = run(start_options{{WINE_LOADER, SECRET_DRAWS_PATH}}, "");
     if (o.status != 0) {
       return draws{{},
-                   "secret_draws ended with status " + std::to_string(o.status) +
+                   "secret_draws " + describe_status(o.status) +
                        ", having written: " + o.output.substr(0, 200)};
     }
     draws parsed = parse_draws(o.output);
