@@ -9,7 +9,7 @@
 #include <string>
 
 #include "chunked_input.hpp"
-#include "reader.hpp"
+#include "console/reader.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "chunked_input.hpp"
-#include "reader.hpp"
+#include "console/reader.hpp"
 #include "reference_reader.hpp"
 
 // Each input is a plan of chunks, then the text:

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "reader.hpp"
+#include "console/reader.hpp"
 
 // Input held in memory and handed to the reader a chunk at a time, so that
 // numbers and white space fall across refills. Shared by the reader's tests,

@@ -1,7 +1,7 @@
 // The POSIX console's output, in this process: standard output goes to a
 // file, and what reached it is compared with what was shown.
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console_block.hpp"
+#include "console/console_block.hpp"
 
 namespace {
 

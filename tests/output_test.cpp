@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "console_block.hpp"
+#include "console/console_block.hpp"
 #include "process.hpp"
 #include "texts.hpp"
 #include "transcripts.hpp"

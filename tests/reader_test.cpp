@@ -1,4 +1,4 @@
-#include "reader.hpp"
+#include "console/reader.hpp"
 
 #include <gtest/gtest.h>
 

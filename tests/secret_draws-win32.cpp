@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../src/game/secret.hpp"
-#include "../src/game/state.hpp"
+#include "game/secret.hpp"
+#include "game/state.hpp"
 #include "secret_sample.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "../game/state.hpp"
 #include "console.hpp"
+#include "game/state.hpp"
 #include "reader.hpp"
 #include "standard_input.hpp"
 

@@ -1,6 +1,6 @@
 #include "game.hpp"
 
-#include "../console/console.hpp"
+#include "console/console.hpp"
 #include "secret.hpp"
 #include "state.hpp"
 
