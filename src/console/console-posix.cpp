@@ -142,6 +142,9 @@ int format_into_block(const char* format, int value) {
     ok = flush_block();
     count = format_into_block(format, low_bits);
     if (static_cast<std::size_t>(count) >= block_size) {
+      // The game's texts are short, but show_message promises any text whole,
+      // as the Windows console writes it, so one the block cannot hold is
+      // written past it rather than cut short.
       const int written = dprintf(STDOUT_FILENO, format, low_bits);
       return ok && written >= 0 ? count : -1;
     }
