@@ -68,7 +68,8 @@ unpack() {
 check_signer() {
   signer=$(unpack "$1" "$changelog" | sed -n 's/^ -- \(.*>\)  .*/\1/p' | head -n 1)
   [ "$signer" = "$(field Maintainer)" ] ||
-    fail "the changelog's newest entry is signed '$signer', the package's Maintainer is '$(field Maintainer)'"
+    fail "the changelog's newest entry is signed '$signer'," \
+      "the package's Maintainer is '$(field Maintainer)'"
 }
 
 # A gzip header with a file name (FLG bit 3) or a time stamp (MTIME, bytes 4 to 7) makes the
@@ -79,7 +80,8 @@ for file in $(cd "$contents" && find . -name '*.gz'); do
   set -- $(od -An -tu1 -N8 "$contents/$file")
   [ "$#" = 8 ] && [ "$1 $2" = "31 139" ] || fail "$file is not gzip: $*"
   [ $(($4 & 8)) = 0 ] || fail "$file keeps a file name in its gzip header"
-  [ "$5 $6 $7 $8" = "0 0 0 0" ] || fail "$file keeps a time stamp in its gzip header: bytes $5 $6 $7 $8"
+  [ "$5 $6 $7 $8" = "0 0 0 0" ] ||
+    fail "$file keeps a time stamp in its gzip header: bytes $5 $6 $7 $8"
 done
 check_signer "$contents"
 check_modes "$contents" usr/games/guess
@@ -131,16 +133,17 @@ signer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$other/packaging/changelog.Debian" | 
 [ "$signer" = "$maintainer" ] ||
   fault "configured with '$maintainer', the changelog's newest entry is signed '$signer'"
 release_date "$other/packaging/changelog.Debian" "$epoch"
-[ "$(page_date "$other/packaging/guess.6")" = "$date" ] ||
+[ "$(page_date "$other/packaging/guess.6")" = "$released" ] ||
   fault "configured with SOURCE_DATE_EPOCH=$epoch in TZ=$zone, the manual page is dated" \
-    "$(page_date "$other/packaging/guess.6"), not $date, that time's date in UTC"
+    "$(page_date "$other/packaging/guess.6"), not $released, that time's date in UTC"
 
 # The compile command of the game's loop, in the compile_commands.json of the build $1.
 game_command() {
   grep '"command":.*/src/game/game\.cpp"' "$1/compile_commands.json" 2>/dev/null | sed 's/^ *//'
 }
 if [ -f "$other/compile_commands.json" ]; then
-  [ -n "$(game_command "$other")" ] || fault "$other/compile_commands.json has no command for game.cpp"
+  [ -n "$(game_command "$other")" ] ||
+    fault "$other/compile_commands.json has no command for game.cpp"
   ! grep -q -- '-Werror' "$other/compile_commands.json" ||
     fault "a build configured without GUESS_WERROR makes warnings errors:" \
       "$(grep -m 1 -- '-Werror' "$other/compile_commands.json" | sed 's/^ *//')"

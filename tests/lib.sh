@@ -139,16 +139,16 @@ $modes
 END
 }
 
-# Sets date to the date, YYYY-MM-DD, that the manual page of a build must carry: with
+# Sets released to the date, YYYY-MM-DD, that the manual page of a build must carry: with
 # SOURCE_DATE_EPOCH ($2, empty when the build was configured without it) the UTC date of that
 # time, whatever the builder's time zone; without it the UTC date of the newest entry of the
 # changelog $1, the release's, so that every build of a release gives the same page.
 release_date() {
   if [ -n "$2" ]; then
-    date=$(date -u -d "@$2" +%F) || fail "SOURCE_DATE_EPOCH '$2' is not a time"
+    released=$(date -u -d "@$2" +%F) || fail "SOURCE_DATE_EPOCH '$2' is not a time"
   else
     stamp=$(sed -n 's/^ -- .*>  //p' "$1" | head -n 1)
-    date=$(date -u -d "$stamp" +%F 2>/dev/null) ||
+    released=$(date -u -d "$stamp" +%F 2>/dev/null) ||
       fail "the newest entry of $1 carries no date: '$stamp'"
   fi
 }

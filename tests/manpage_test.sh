@@ -19,8 +19,8 @@ if [ -n "$epoch" ]; then
 else
   from="the date of the newest entry of $changelog (configured without SOURCE_DATE_EPOCH)"
 fi
-[ "$(page_date "$page")" = "$date" ] ||
-  fault "the page is dated $(page_date "$page"), not $date, $from"
+[ "$(page_date "$page")" = "$released" ] ||
+  fault "the page is dated $(page_date "$page"), not $released, $from"
 
 # The page's source without its comments, and with the escapes it uses put as a reader sees them:
 # \- a minus, \fB and the like a change of font, \(aq an apostrophe, \& nothing, \  a space.
