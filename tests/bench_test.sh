@@ -10,7 +10,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 source_dir=$1
 build_dir=$2
-need valgrind valgrind
+need valgrind valgrind "bench/run counts instructions with callgrind" || finish
 
 report=$(BATCH_RUNS=3 GAME_RUNS=21 BATCH_TURNS=20000 READER_MIN_TIME=0.01 \
   deadline 100 "$source_dir/bench/run" --no-build "$build_dir" 2>&1)
@@ -133,4 +133,4 @@ while IFS= read -r problem; do
 done <<EOF
 $problems
 EOF
-exit_on_faults
+finish

@@ -1,47 +1,47 @@
 #!/bin/bash
 # Usage: binary_checks.sh GAME
-# The game loads the C library alone, has no start-up code of its own, and
-# plays whole games, however they end, with no memory error and not a single
-# heap allocation.
+# The game GAME loads the C library alone, has no start-up code of its own, and plays whole games,
+# however they end, with no memory error and not a single heap allocation.
 set -u
 . "$(dirname "$0")/lib.sh"
 game=$1
 
-needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ "$needed" = "libc.so.6" ] || fault "loads more than the C library: $needed"
+if need readelf binutils "the libraries the game loads are not checked"; then
+  needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  [ "$needed" = "libc.so.6" ] || fault "loads more than the C library: $needed"
+fi
+if need nm binutils "the game is not checked for start-up code"; then
+  initialisers=$(nm -C "$game" | grep -E '_GLOBAL__sub_I|__static_initialization' || true)
+  [ -z "$initialisers" ] || fault "has static initialisers: $initialisers"
+fi
 
-initialisers=$(nm -C "$game" | grep -E '_GLOBAL__sub_I|__static_initialization' || true)
-[ -z "$initialisers" ] || fault "has static initialisers: $initialisers"
-
-# Whole games under memcheck, one for each way a game ends: name, input, and
-# where the output goes.
+# Whole games under memcheck, one for each way a game ends: name, input, and where the output goes.
 games=(
   "win|0\n16\n-5\n99999999999\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n|/dev/null"
   "letters|0\nabc\n|/dev/null"
   "end_of_input|0\n16\n\n  \n|/dev/null"
-  "huge_numbers|99999999999999999999999999\n-99999999999999999999999999\n0000000000000000000000000000016\n|/dev/null"
+  "huge_numbers|99999999999999999999999999\n-99999999999999999999999999\n\
+0000000000000000000000000000016\n|/dev/null"
   "sign_alone|-|/dev/null"
   "full_output|0\n16\n0\n16\n|/dev/full"
 )
-if command -v valgrind >/dev/null; then
+if need valgrind valgrind "memory errors and heap allocations are not checked"; then
   errors=$(mktemp) || fail "mktemp"
   trap 'rm -f "$errors"' EXIT
   for entry in "${games[@]}"; do
     IFS='|' read -r name input output <<<"$entry"
-    # A game that never ends must not hold the suite up. Valgrind reports on
-    # descriptor 3, so that the game's own standard error is seen apart.
+    # A game that never ends must not hold the suite up. Valgrind reports on descriptor 3, so
+    # that the game's own standard error is seen apart.
     log=$(printf '%b' "$input" |
       deadline 120 valgrind --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
     status=$?
-    [ "$status" = 0 ] ||
-      fault "$name: valgrind (99 for memory errors) or the game ended with $(describe_status $status): $log"
+    [ "$status" = 0 ] || fault "$name: valgrind (99 for memory errors) or the game ended with" \
+      "$(describe_status $status): $log"
     [ ! -s "$errors" ] || fault "$name: wrote to standard error: $(head -c 500 "$errors" | od -c)"
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
       fault "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"
   done
 fi
 
-exit_on_faults
-command -v valgrind >/dev/null ||
-  skip "valgrind not found (Debian: valgrind), so heap allocations are not checked"
-echo "all binary checks passed"
+[ "$failed$missing" = 0 ] && echo "all binary checks passed"
+finish

@@ -1,20 +1,46 @@
 #!/bin/sh
-# Installs the build into an empty prefix and checks what lands there, and where.
-# Arguments: cmake, build directory, work directory, CMAKE_INSTALL_BINDIR, CMAKE_INSTALL_MANDIR,
-# CMAKE_INSTALL_DOCDIR, the manual page as configured.
+# Usage: install_test.sh CMAKE BUILD_DIR WORK_DIR BINDIR MANDIR DOCDIR PAGE
+# `cmake --install` of BUILD_DIR into a prefix laid out as Debian's /usr/local puts exactly the
+# program, the manual page PAGE as configured and the licence in BINDIR, MANDIR/man6 and DOCDIR
+# (CMAKE_INSTALL_BINDIR and the like), with the modes a packager expects, and the game plays and
+# man finds its page there; once more over itself, it changes nothing, and the README's command
+# for undoing it leaves the prefix as it was.
 set -u
 . "$(dirname "$0")/lib.sh"
 cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 
+# As the README gives it, for an install into /usr/local from build-install/.
+uninstall="sudo xargs rm < build-install/install_manifest.txt && sudo xargs -r rmdir\
+ --ignore-fail-on-non-empty < build-install/install_folders.txt"
+
 fresh_dir "$work"
 prefix=$work/prefix
-# An install records its files in the build's manifest: keep the user's own.
-manifest=$build/install_manifest.txt
-[ ! -f "$manifest" ] || cp "$manifest" "$work/manifest.saved"
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
-installed=$?
-if [ -f "$work/manifest.saved" ]; then mv "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
-[ "$installed" = 0 ] || fail "cmake --install failed: $(cat "$work/install.log")"
+# Debian's /usr/local has bin/ and share/man/, and nothing of the game's must take them away.
+before="bin share share/man"
+for folder in $before; do
+  mkdir -p "$prefix/$folder" || fail "cannot make $prefix/$folder"
+done
+# An install records what it made in the build directory: keep the user's own records.
+records="install_manifest.txt install_folders.txt"
+for record in $records; do
+  [ ! -f "$build/$record" ] || cp "$build/$record" "$work/$record.saved" ||
+    fail "cannot keep $build/$record"
+done
+restore() {
+  for record in $records; do
+    if [ -f "$work/$record.saved" ]; then
+      mv "$work/$record.saved" "$build/$record"
+    else
+      rm -f "$build/$record"
+    fi
+  done
+}
+trap restore EXIT
+install() {
+  "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+}
+install
 
 # Exactly these files: the Debian layout (games/, a gzipped page) must stay out of a plain install.
 expected=$(printf '%s\n' "$bindir/guess" "$mandir/man6/guess.6" "$docdir/LICENSE" | sort)
@@ -23,6 +49,7 @@ found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 $found
 expected:
 $expected"
+check_modes "$prefix" "$bindir/guess"
 
 [ -x "$prefix/$bindir/guess" ] || fail "$bindir/guess is not executable"
 check_plays "$prefix/$bindir/guess"
@@ -30,10 +57,24 @@ cmp -s "$manpage" "$prefix/$mandir/man6/guess.6" ||
   fail "the installed manual page is not the configured one, $manpage"
 
 # man finds the page in section 6 under the prefix.
-if command -v man >/dev/null 2>&1; then
+if need man man-db "man is not asked to find the installed page"; then
   where=$(MANPATH=$prefix/$mandir man -w 6 guess 2>&1)
-  [ "$where" = "$prefix/$mandir/man6/guess.6" ] || fail "man -w 6 guess gave '$where'"
-else
-  echo "man not found (Debian: man-db): not asking man for the page"
+  [ "$where" = "$prefix/$mandir/man6/guess.6" ] || fault "man -w 6 guess gave '$where'"
 fi
 echo "installed into $prefix: $(echo $found)"
+layout=$(cd "$prefix" && find . | sort)
+
+# A second install over the first, then the README's command, run as it is but without sudo and
+# in this build and prefix, undo it all.
+install
+[ "$(cd "$prefix" && find . | sort)" = "$layout" ] ||
+  fault "a second install changed the prefix: $(cd "$prefix" && find . | sort | tr '\n' ' ')"
+mine=$(echo "$uninstall" | sed "s|sudo ||g; s|build-install/|$build/|g")
+(cd "$work" && sh -c "$mine") >"$work/uninstall.log" 2>&1 ||
+  fault "undoing the install failed: $mine: $(cat "$work/uninstall.log")"
+left=$(cd "$prefix" && find . -mindepth 1 | sed 's|^\./||' | sort)
+# shellcheck disable=SC2086 # word lists, joined by a blank
+[ "$(echo $left)" = "$before" ] ||
+  fault "after '$mine' the prefix holds '$(echo $left)'," \
+    "not what it held before the install: '$before'"
+finish

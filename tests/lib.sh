@@ -1,35 +1,59 @@
 # shellcheck shell=sh
-# Helpers for the shell tests, sourced by bash and POSIX sh scripts alike. CTest reads 77 as
-# "skipped", so only skip() exits with it: every failure exits 1, whatever status the failing
-# tool gave.
+# Helpers for the shell tests, sourced by bash and POSIX sh scripts alike. A test checks all that it
+# can: a fault is noted and the test goes on, and so is a tool this machine lacks. It ends with
+# finish: 1 after any fault, whatever status the failing tool gave; else 77, which CTest reads as
+# "skipped", naming all that was missing; else 0.
 
+# The directory of the test scripts, whatever directory a test works in.
+tests_dir=$(cd "$(dirname "$0")" && pwd)
+
+failed=0
+missing=
+
+# Ends the test with 1 at once, for a fault after which nothing more can be checked.
 fail() {
   echo "FAIL: $*"
   exit 1
 }
 
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
-# Skips the test when a command it needs is missing; the second argument names its Debian package.
-need() {
-  command -v "$1" >/dev/null 2>&1 || skip "$1 not found${2:+ (Debian: $2)}"
-}
-
-# Notes a failure and goes on, so that one run reports every fault; exit_on_faults then ends the
-# script with 1 if there was one.
-failed=0
+# Notes a fault and goes on, so that one run reports every fault.
 fault() {
   echo "FAIL: $*"
   failed=1
 }
-exit_on_faults() {
-  [ "$failed" = 0 ] || exit 1
+
+# Notes what this machine lacks for a check, and goes on without that check.
+lack() {
+  echo "MISSING: $*"
+  missing="$missing${missing:+; }$*"
 }
 
-# Runs a command; a failure ends the script with 1.
+# Whether a command is there; when it is not, notes it as lacking and returns 1. The second
+# argument names its Debian package, the third what goes unchecked without it.
+need() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  lack "$1 not found${2:+ (Debian: $2)}${3:+: $3}"
+  return 1
+}
+
+# Ends the test: 1 after a fault, 77 when something was missing, 0 otherwise. A test that can do
+# nothing without a tool ends with `need TOOL PACKAGE || finish`.
+finish() {
+  [ "$failed" = 0 ] || exit 1
+  if [ -n "$missing" ]; then
+    echo "SKIP: $missing"
+    exit 77
+  fi
+  exit 0
+}
+
+# Notes what this machine lacks and ends the test there.
+skip() {
+  lack "$*"
+  finish
+}
+
+# Runs a command; a failure ends the test with 1.
 step() {
   "$@" && return
   fail "status $? from $*"
@@ -53,10 +77,83 @@ fresh_dir() {
   rm -rf "$1" && mkdir -p "$1" || fail "cannot make $1"
 }
 
+# Sets text to the game's text named $1 (prompt, higher, lower, won) as the C++ tests hold it in
+# texts.hpp, so that each is written down in one place.
+game_text() {
+  text=$(sed -n "s/^inline constexpr std::string_view $1 = \"\\(.*\\)\";\$/\\1/p" \
+    "$tests_dir/texts.hpp")
+  case $text in
+    "" | *\\*) fail "$tests_dir/texts.hpp holds no text named $1 free of escapes" ;;
+  esac
+}
+
 # What the game writes when its input is empty: the prompt alone, nothing on standard error, and
 # status 0.
 check_plays() {
-  out=$(deadline 10 "$1" </dev/null 2>&1) || fail "$1 on empty input: $(describe_status $?)"
-  [ "$out" = "Guess th enumber (between 1 and 15): " ] ||
-    fail "$1 wrote '$out' to standard output and error on empty input"
+  game_text prompt
+  out=$(deadline 10 "$1" </dev/null 2>&1; echo "X$?")
+  status=${out##*X} out=${out%X*}
+  [ "$status" = 0 ] || fail "$1 on empty input: $(describe_status "$status")"
+  [ "$out" = "$text" ] || fail "$1 wrote '$out' to standard output and error on empty input"
+}
+
+# Sets prompt to what the game $1 writes on empty input, and low and high to the range it states
+# there for the secret number: the prompt's two numbers.
+learn_range() {
+  prompt=$(deadline 10 "$1" </dev/null; echo X) && prompt=${prompt%X}
+  # shellcheck disable=SC2046 # split into the numbers on purpose
+  set -- $(printf '%s' "$prompt" | tr -c '0-9' ' ')
+  [ "$#" = 2 ] || fail "the game's prompt '$prompt' does not hold the two numbers of a range"
+  low=$1 high=$2
+}
+
+# Notes a fault for each range that $2, the text of a document, states other than low to high,
+# the game's, and when it states none; $1 names the document. A range is "from A to B" or
+# "between A and B", across lines too.
+check_ranges() {
+  ranges=$(printf '%s\n' "$2" | tr '\t\r\n' '   ' | tr -s ' ' |
+    grep -Eio '(from|between) [-+]?[0-9]+ (to|and) [-+]?[0-9]+')
+  if [ -z "$ranges" ]; then
+    fault "$1 states no range (from A to B) for the secret number; the game's is $low to $high"
+    return
+  fi
+  while read -r _ a _ b; do
+    [ "$a $b" = "$low $high" ] ||
+      fault "$1 states the range $a to $b; the game's prompt gives $low to $high"
+  done <<END
+$ranges
+END
+}
+
+# Notes a fault for each file below the directory $1 whose mode is not what a packager expects:
+# 0755 for the program, $2, a path below $1, and 0644 for every other file.
+check_modes() {
+  [ -f "$1/$2" ] || fault "no program $2 in $1"
+  modes=$(cd "$1" && find . ! -type d -printf '%m %P\n')
+  while read -r mode file; do
+    want=644
+    [ "$file" = "$2" ] && want=755
+    [ "$mode" = "$want" ] || fault "$file in $1 has mode 0$mode, not 0$want"
+  done <<END
+$modes
+END
+}
+
+# Sets released to the date, YYYY-MM-DD, that the manual page of a build must carry: with
+# SOURCE_DATE_EPOCH ($2, empty when the build was configured without it) the UTC date of that
+# time, whatever the builder's time zone; without it the UTC date of the newest entry of the
+# changelog $1, the release's, so that every build of a release gives the same page.
+release_date() {
+  if [ -n "$2" ]; then
+    released=$(date -u -d "@$2" +%F) || fail "SOURCE_DATE_EPOCH '$2' is not a time"
+  else
+    stamp=$(sed -n 's/^ -- .*>  //p' "$1" | head -n 1)
+    released=$(date -u -d "$stamp" +%F 2>/dev/null) ||
+      fail "the newest entry of $1 carries no date: '$stamp'"
+  fi
+}
+
+# The date the manual page $1 carries in its .TH line.
+page_date() {
+  sed -n 's/^\.TH [^ ]* [^ ]* \([^ ]*\) .*/\1/p' "$1"
 }

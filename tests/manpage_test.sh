@@ -1,45 +1,78 @@
 #!/bin/sh
-# Checks the manual page: it renders without a single warning, has the sections a reader looks
-# for, carries the project's version and a date, and every text of the game's that it quotes, in
-# bold in the description or in the examples, is written exactly as the program writes it.
-# Arguments: the page as configured, the built game, the project version.
+# Usage: manpage_test.sh PAGE GAME VERSION CHANGELOG [SOURCE_DATE_EPOCH]
+# The manual page PAGE, as configured, tells the truth about GAME: every range of the secret it
+# states is the one in the game's prompt, the exit status it states is the one every game ends
+# with, and every text of the game's that it quotes, in bold in the description or in the
+# examples, is written exactly as the game writes it. It carries VERSION and the release's date:
+# the UTC date of SOURCE_DATE_EPOCH, the one the build was configured with, or else that of the
+# newest entry of CHANGELOG. It renders without a single warning, with the sections a reader
+# looks for.
 set -u
 . "$(dirname "$0")/lib.sh"
-page=$1 game=$2 version=$3
-need man man-db
+page=$1 game=$2 version=$3 changelog=$4 epoch=${5:-}
 
-unset MAN_KEEP_FORMATTING
-render() {
-  LC_ALL=C MANWIDTH=80 MANPAGER=cat PAGER=cat man "$@" -l "$page"
-}
-for warnings in --warnings --warnings=all; do
-  errors=$(render "$warnings" 2>&1 >/dev/null) || fail "man $warnings failed: $errors"
-  [ -z "$errors" ] || fail "man $warnings -l $page warns:
-$errors"
-done
-text=$(render) || fail "man -l $page failed"
-
-for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
-  echo "$text" | grep -qx "$section" || fail "no $section section"
-done
 grep -Eq "^\\.TH GUESS 6 [0-9]{4}-[0-9]{2}-[0-9]{2} \"guess $version\" " "$page" ||
-  fail ".TH does not give a date and guess $version: $(grep '^\.TH' "$page")"
+  fault ".TH does not give a date and guess $version: $(grep '^\.TH' "$page")"
+release_date "$changelog" "$epoch"
+if [ -n "$epoch" ]; then
+  from="the UTC date of SOURCE_DATE_EPOCH=$epoch, with which the build was configured"
+else
+  from="the date of the newest entry of $changelog (configured without SOURCE_DATE_EPOCH)"
+fi
+[ "$(page_date "$page")" = "$released" ] ||
+  fault "the page is dated $(page_date "$page"), not $released, $from"
+
+# The page's source without its comments, and with the escapes it uses put as a reader sees them:
+# \- a minus, \fB and the like a change of font, \(aq an apostrophe, \& nothing, \  a space.
+plain=$(grep -v '^\.\\"' "$page" |
+  sed 's/\\-/-/g; s/\\f[BIRP]//g; s/\\(aq/'"'"'/g; s/\\&//g; s/\\ / /g')
 
 # The texts as the program writes them: the prompt alone on empty input, and the answers to a
-# number below the range, one above it, and all of 1 to 15.
-prompt=$(deadline 10 "$game" </dev/null)X && prompt=${prompt%X}
+# number below the range the prompt states, one above it, and all of the range in turn.
+learn_range "$game"
+check_ranges "the manual page" "$plain"
 answer() {
   printf '%s\n' "$@" | deadline 10 "$game" | head -n 1 | {
     IFS= read -r line
     printf '%s' "${line#"$prompt"}"
   }
 }
-higher=$(answer 0)
-lower=$(answer 16)
-win=$(printf '%s\n' 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 | deadline 10 "$game" | tail -n 1)
+higher=$(answer $((low - 1)))
+lower=$(answer $((high + 1)))
+win=$(seq "$low" "$high" | deadline 10 "$game" | tail -n 1)
 win=${win#"$prompt"}
 for t in "$prompt" "$higher" "$lower" "$win"; do
   [ -n "$t" ] || fail "could not learn the game's texts from $game"
+done
+
+# The status the EXIT STATUS section states is the one the game ends with after a win, at the
+# end of its input and at a letter, and it states no other.
+stated=$(printf '%s\n' "$plain" | awk '/^\.SH/ { on = ($0 ~ /EXIT STATUS/); next } on' |
+  grep -Eo '[0-9]+' | sort -u | tr '\n' ' ')
+stated=${stated% }
+seq "$low" "$high" | deadline 10 "$game" >/dev/null
+after_win=$?
+deadline 10 "$game" </dev/null >/dev/null
+after_end=$?
+echo q | deadline 10 "$game" >/dev/null
+after_letter=$?
+[ -n "$stated" ] || fault "the EXIT STATUS section states no status"
+for end in "after a win:$after_win" "at the end of input:$after_end" "after a letter:$after_letter"
+do
+  status=${end##*:} end=${end%:*}
+  case " $stated " in
+    *" $status "*) ;;
+    *) fault "the game ends with status $status $end; the EXIT STATUS section states: $stated" ;;
+  esac
+done
+for status in $stated; do
+  case " $after_win $after_end $after_letter " in
+    *" $status "*) ;;
+    *)
+      fault "the EXIT STATUS section states status $status, with which no game ends (after a" \
+        "win: $after_win, at the end of input: $after_end, after a letter: $after_letter)"
+      ;;
+  esac
 done
 
 # The name of the game's text that $1 is, or nothing.
@@ -75,6 +108,23 @@ $quoted
 END
 require_every_text "the description's bold lines"
 
+if ! need man man-db "the page is not rendered, nor its sections and examples read"; then
+  finish
+fi
+unset MAN_KEEP_FORMATTING
+render() {
+  LC_ALL=C MANWIDTH=80 MANPAGER=cat PAGER=cat man "$@" -l "$page"
+}
+for warnings in --warnings --warnings=all; do
+  errors=$(render "$warnings" 2>&1 >/dev/null) || fail "man $warnings failed: $errors"
+  [ -z "$errors" ] || fail "man $warnings -l $page warns:
+$errors"
+done
+text=$(render) || fail "man -l $page failed"
+for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
+  echo "$text" | grep -qx "$section" || fail "no $section section"
+done
+
 # The examples are the lines indented past the body text. Each is a command after "$", or a line
 # of the game's: a prompt followed by what was typed or by an answer, or an answer alone.
 examples=$(echo "$text" | sed -n '/^EXAMPLES$/,/^[A-Z]/p' | sed -n 's/^         *//p')
@@ -97,4 +147,5 @@ done <<END
 $examples
 END
 require_every_text "the examples"
-echo "$page renders cleanly and quotes $game exactly"
+[ "$failed" = 0 ] && echo "$page renders cleanly and quotes $game exactly"
+finish

@@ -1,22 +1,16 @@
 #!/bin/bash
 # Usage: sanitize.sh suite|fuzz SOURCE_DIR BUILD_DIR GENERATOR
-# Builds the project again with clang into BUILD_DIR, under AddressSanitizer
-# and UndefinedBehaviorSanitizer, where the first fault ends the program.
+# Builds SOURCE_DIR again with clang into BUILD_DIR, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, where the first fault ends the program, and then:
 #   suite: runs the whole test suite of that build.
-#   fuzz:  runs the reader's fuzzer over a bounded number of inputs, starting
-#          from a copy of the seed corpus: 500,000, or GUESS_FUZZ_RUNS. The
-#          game of that build is not instrumented, so binary_checks.sh runs
-#          on it too: clang's link, unlike Debian's g++, does not drop
+#   fuzz:  runs the reader's fuzzer over a bounded number of inputs, starting from a copy of the
+#          seed corpus: 500,000, or GUESS_FUZZ_RUNS. The game of that build is not instrumented,
+#          so binary_checks.sh runs on it too: clang's link, unlike Debian's g++, does not drop
 #          libraries that nothing uses unless told to.
-# Exits 77, skipped, when clang or its sanitizer runtime is missing, and 1
-# on any failure, whatever status the failing tool gave.
 set -u
-mode=$1
-source_dir=$2
-build_dir=$3
-generator=$4
-fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 . "$(dirname "$0")/lib.sh"
+mode=$1 source_dir=$2 build_dir=$3 generator=$4
+fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 
 sanitizers=address,undefined
 case $mode in
@@ -28,11 +22,12 @@ case $mode in
   *) fail "unknown mode: $mode" ;;
 esac
 
-command -v clang++ >/dev/null || skip "clang++ not found (Debian: clang)"
+need clang++ clang || finish
 probe=$(mktemp -d) || fail "mktemp"
 trap 'rm -rf "$probe"' EXIT
 clang++ -x c++ -fsanitize="$sanitizers" -o "$probe/probe" - <<<"$probe_source" 2>"$probe/log" ||
-  skip "clang++ cannot link -fsanitize=$sanitizers (Debian: libclang-rt-14-dev): $(head -3 "$probe/log")"
+  skip "clang++ cannot link -fsanitize=$sanitizers (Debian: libclang-rt-14-dev):" \
+    "$(head -3 "$probe/log")"
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
 export UBSAN_OPTIONS=print_stacktrace=1
@@ -43,15 +38,15 @@ if [ "$mode" = suite ]; then
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
   step cmake --build "$build_dir" --parallel 4
   echo "built in $((SECONDS - started)) s"
-  # Formatting and packaging run no instrumented code, so they are left out
-  # here, and so is the spread of the secret: the same few lines 11,500 times
-  # over, at some 20 ms a game under the sanitizers.
+  # Formatting and packaging run no instrumented code, so they are left out here, and so is the
+  # spread of the secret: the same few lines 11,500 times over, at some 20 ms a game under the
+  # sanitizers.
+  left_out='^(lint|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
   step ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
-    --no-tests=error --exclude-regex '^(lint|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
+    --no-tests=error --exclude-regex "$left_out"
 else
-  # The fuzzer instruments itself; of the rest, only the game is needed. Its
-  # debug data is DWARF 4, since Debian 12's valgrind cannot read the DWARF 5
-  # that clang 14 writes by default.
+  # The fuzzer instruments itself; of the rest, only the game is needed. Its debug data is
+  # DWARF 4, since Debian 12's valgrind cannot read the DWARF 5 that clang 14 writes by default.
   step cmake -S "$source_dir" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-gdwarf-4 -DGUESS_FUZZ=ON \
     -DBUILD_TESTING=OFF
@@ -59,9 +54,9 @@ else
   echo "built in $((SECONDS - started)) s"
   "$source_dir/tests/binary_checks.sh" "$build_dir/guess"
   case $? in
-    0) binary_checks=passed ;;
-    77) binary_checks=skipped ;;
-    *) fail "binary_checks.sh fails on the game built with clang++" ;;
+    0) ;;
+    77) lack "binary_checks.sh could not check the game built with clang++" ;;
+    *) fault "binary_checks.sh fails on the game built with clang++" ;;
   esac
   # The fuzzer adds what it finds to its corpus: a copy keeps the seeds as they are.
   step rm -rf "$build_dir/corpus"
@@ -72,7 +67,4 @@ else
     -artifact_prefix="$build_dir/" "$build_dir/corpus"
 fi
 echo "$mode done in $((SECONDS - started)) s"
-# The fuzzer's run passed; the binary checks could not all run here.
-[ "$mode" = fuzz ] && [ "$binary_checks" = skipped ] &&
-  skip "binary_checks.sh could not check the game built with clang++"
-exit 0
+finish

@@ -1,11 +1,15 @@
 #!/bin/sh
-# Packs the Windows image that the test build cross-built and checks the zip that cpack makes of it.
-# Arguments: cpack, the Windows build directory, source directory, work directory, project version.
+# Usage: windows_zip_test.sh CPACK WINDOWS_BUILD_DIR SOURCE_DIR WORK_DIR VERSION GAME
+# The zip that cpack makes of the Windows image cross-built in WINDOWS_BUILD_DIR holds that image
+# and its notes and licence, as plain ASCII texts with CR LF line ends made from SOURCE_DIR with
+# VERSION put in, and the notes state the range of the game's prompt. The prompt is learned from
+# GAME, the native game of the same sources, since the image needs Wine to run.
 set -u
 . "$(dirname "$0")/lib.sh"
-cpack=$1 build=$2 source=$3 work=$4 version=$5
-need unzip unzip
-[ -f "$build/CPackConfig.cmake" ] || fail "no $build/CPackConfig.cmake: the Windows image was not built"
+cpack=$1 build=$2 source=$3 work=$4 version=$5 game=$6
+need unzip unzip || finish
+[ -f "$build/CPackConfig.cmake" ] ||
+  fail "no $build/CPackConfig.cmake: the Windows image was not built"
 [ -f "$build/guess.exe" ] || fail "no $build/guess.exe: the Windows image was not built"
 
 fresh_dir "$work"
@@ -32,11 +36,16 @@ for text in "README.txt packaging/windows-notes.txt" "LICENSE.txt LICENSE"; do
   file=$work/$name
   unzip -p "$zip" "$top/$name" >"$file" || fail "cannot unpack $name"
   [ -s "$file" ] || fail "the zip's $name is empty"
-  ! grep -Eq '@[A-Za-z_]+@' "$file" || fail "$name has a placeholder left: $(grep -E '@[A-Za-z_]+@' "$file")"
+  ! grep -Eq '@[A-Za-z_]+@' "$file" ||
+    fail "$name has a placeholder left: $(grep -E '@[A-Za-z_]+@' "$file")"
   ! LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$file" || fail "$name is not plain ASCII"
   tr -d '\r' <"$file" | awk '{ printf "%s\r\n", $0 }' | cmp -s - "$file" ||
     fail "$name does not end every line, the last one too, with CR LF and nothing else"
   sed "s/@PROJECT_VERSION@/$version/g" "$origin" | tr -d '\r' >"$file.expected"
-  tr -d '\r' <"$file" | cmp -s - "$file.expected" || fail "$name is not $origin with the version put in"
+  tr -d '\r' <"$file" | cmp -s - "$file.expected" ||
+    fail "$name is not $origin with the version put in"
 done
+learn_range "$game"
+check_ranges "the zip's README.txt" "$(cat "$work/README.txt")"
 unzip -l "$zip"
+finish
