@@ -4,14 +4,16 @@
 # program, the manual page PAGE as configured and the licence in BINDIR, MANDIR/man6 and DOCDIR
 # (CMAKE_INSTALL_BINDIR and the like), with the modes a packager expects, and the game plays and
 # man finds its page there; once more over itself, it changes nothing, and the README's command
-# for undoing it leaves the prefix as it was.
+# for undoing it, read from the README, leaves the prefix as it was.
 set -u
 . "$(dirname "$0")/lib.sh"
 cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 
-# As the README gives it, for an install into /usr/local from build-install/.
-uninstall="sudo xargs rm < build-install/install_manifest.txt && sudo xargs -r rmdir\
- --ignore-fail-on-non-empty < build-install/install_folders.txt"
+# The README's command, for an install into /usr/local from build-install/: the line of its own
+# that undoes the install.
+readme=$tests_dir/../README.md
+uninstall=$(grep -m 1 '^sudo xargs rm .*install_manifest\.txt' "$readme") ||
+  fail "$readme gives no line 'sudo xargs rm ... install_manifest.txt' to undo the install"
 
 fresh_dir "$work"
 prefix=$work/prefix
