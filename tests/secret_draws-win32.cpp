@@ -11,36 +11,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/stdio-win32.hpp"
 #include "game/secret.hpp"
 #include "game/state.hpp"
 #include "secret_sample.hpp"
 
-namespace {
-
-// The runtime's FILE, only ever handled through pointers.
-struct stream;
-
-}  // namespace
-
-extern "C" {
-__declspec(dllimport) stream* __acrt_iob_func(unsigned index);
-__declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream* out,
-                                                  const char* format, void* locale,
-                                                  va_list arguments);
-__declspec(dllimport) int fflush(stream* out);
-__declspec(dllimport) [[noreturn]] void exit(int status);
-}
+extern "C" __declspec(dllimport) [[noreturn]] void exit(int status);
 
 namespace {
-
-constexpr unsigned standard_output_index = 1;
 
 // The whole value, so that a secret far outside the range shows as it is.
 void write_secret(std::int64_t secret) {
   // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
   // row, so secret is the one slot.
-  (void)__stdio_common_vfprintf(0, __acrt_iob_func(standard_output_index), "%lld\n", nullptr,
-                                reinterpret_cast<va_list>(&secret));
+  (void)__stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), "%lld\n",
+                                nullptr, reinterpret_cast<va_list>(&secret));
 }
 
 // Chooses the secret with the stack padded by bytes, a multiple of 16, so that

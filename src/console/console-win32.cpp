@@ -1,7 +1,5 @@
 // The console exchange of the Windows image, over the universal C runtime's
-// stdio. The image links no C runtime start-up and imports a few functions of
-// the runtime's DLLs alone, so the ones used are declared here rather than
-// taken from headers that would bring more along.
+// stdio.
 
 #include <cstdarg>
 #include <cstdint>
@@ -9,30 +7,11 @@
 #include "console.hpp"
 #include "reader.hpp"
 #include "standard_input.hpp"
+#include "stdio-win32.hpp"
 
 namespace {
 
-// The runtime's FILE, only ever handled through pointers.
-struct stream;
-
-}  // namespace
-
-extern "C" {
-__declspec(dllimport) stream* __acrt_iob_func(unsigned index);
-__declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream* out,
-                                                  const char* format, void* locale,
-                                                  va_list arguments);
-__declspec(dllimport) int fflush(stream* out);
-__declspec(dllimport) int _read(int descriptor, void* bytes, unsigned count);
-}
-
-namespace {
-
-constexpr unsigned standard_output_index = 1;
 constexpr int standard_input_descriptor = 0;
-
-// Options word 0: the runtime's default behaviour.
-constexpr std::uint64_t default_options = 0;
 
 // What one read may take; a read returns what the pipe or console holds, so
 // the game never waits for more than is there.
