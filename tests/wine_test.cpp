@@ -99,12 +99,22 @@ class HeldServer : public testing::Environment {
     ADD_FAILURE() << "no game held the wineserver; the tests play without one:" << said;
   }
 
-  // The holder's input ends, and so does the holder, as a game does.
+  // The holder's input ends, and so does the holder, as a game does. When it
+  // was the first process of a new server, Wine ran the prefix's start with
+  // its streams, and that start's messages are on its standard error: they are
+  // shown, and are no game's fault.
   void TearDown() override {
     if (holder_.pid == -1) {
       return;
     }
     EXPECT_EQ(read_to_end(holder_), "");
+    close(holder_.errors_from_child);
+    holder_.errors_from_child = -1;
+    if (!holder_.errors.empty()) {
+      std::printf("The prefix's start, in the game that held the wineserver, said %s\n",
+                  testing::PrintToString(holder_.errors).c_str());
+    }
+    holder_.errors.clear();
     EXPECT_EQ(finish(holder_), 0) << "the game that held the wineserver";
   }
 
