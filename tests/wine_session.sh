@@ -17,7 +17,7 @@ mkdir -p "$prefix" || fail "cannot make $prefix"
 # randomised heap of the loader's may take it: Wine starts with randomisation off.
 fixed=(setarch "$(uname -m)" -R)
 if ! "${fixed[@]}" true 2>/dev/null; then
-  echo "note: this machine refuses to turn address randomisation off; Wine starts as it is"
+  echo "note: setarch cannot turn address randomisation off here; Wine starts as it is"
   fixed=()
 fi
 log=$(mktemp) || fail "cannot make a temporary file"
@@ -39,8 +39,8 @@ for try in 1 2 3; do
   echo "wineboot ended with status $status; Wine said:"
   cat "$log"
   # Another run's server that ended just as wineboot came resets it at once. Once that server has
-  # gone, the next try starts one of this run's own.
-  deadline 40 "$server" -w </dev/null >/dev/null 2>&1 9>&-
+  # gone, which takes it a moment, the next try starts one of this run's own.
+  deadline 10 "$server" -w </dev/null >/dev/null 2>&1 9>&-
 done
 [ "$status" = 0 ] || fail "wineboot ended with status $status, 3 times"
 echo "wineserver running for $prefix ($(du -sh "$prefix" | cut -f1))"
