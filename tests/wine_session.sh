@@ -23,8 +23,9 @@ fi
 log=$(mktemp) || fail "cannot make a temporary file"
 trap 'rm -f "$log"' EXIT
 
-# Two runs setting up one new prefix at once would each write it half. The lock is the file's, not
-# the prefix's, and Wine's processes, which outlive this script, do not inherit it.
+# Two runs setting up one new prefix at once would each write half of it: they take turns, by a
+# lock on a file beside the prefix. The server and services that outlive this script are started
+# without the lock's descriptor, so the lock ends with the script.
 exec 9>>"$prefix.lock" || fail "cannot open $prefix.lock"
 flock -w 280 9 || fail "another run held $prefix.lock for 280 s"
 for try in 1 2 3; do
