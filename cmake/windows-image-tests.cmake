@@ -85,7 +85,10 @@ endif()
 # One prefix for every build directory of a user, set up once and kept: the
 # user's own WINEPREFIX, else one in the user's cache, never ~/.wine. Mono and
 # Gecko are neither wanted nor to be fetched, and the prefix adds nothing to
-# the desktop's menus.
+# the desktop's menus: the semicolon between the two overrides is escaped, or
+# CMake would split the value into two entries of the environment. Wine's
+# error messages are kept, so that a game that cannot start says why; a game
+# that starts writes none.
 if(DEFINED ENV{WINEPREFIX})
   set(wine_prefix $ENV{WINEPREFIX})
 elseif(DEFINED ENV{XDG_CACHE_HOME})
@@ -96,8 +99,8 @@ else()
   set(wine_prefix ${PROJECT_BINARY_DIR}/wine-prefix)
 endif()
 set(GUESS_WINE_PREFIX ${wine_prefix} CACHE PATH "The Wine prefix that the tests play in")
-set(wine_environment WINEPREFIX=${GUESS_WINE_PREFIX} WINEDEBUG=-all
-                     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d")
+set(wine_environment WINEPREFIX=${GUESS_WINE_PREFIX} WINEDEBUG=-all,err+all
+                     "WINEDLLOVERRIDES=mscoree,mshtml=\;winemenubuilder.exe=d")
 
 add_test(NAME wine_start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_session.sh ${GUESS_WINESERVER}
                                  ${GUESS_WINE_LOADER})

@@ -65,6 +65,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
       _exit(refused);
     }
   }
+  if (how.fixed_layout) {
+    (void)personality(ADDR_NO_RANDOMIZE);
+  }
   if (how.default_sigpipe) {
     std::signal(SIGPIPE, SIG_DFL);
   }

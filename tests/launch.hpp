@@ -17,6 +17,10 @@ struct start_options {
   // With pin_stack, this many bytes of padding in the environment, a multiple
   // of 16, move the stack down by exactly as much.
   std::size_t stack_shift = 0;
+  // Starts the child with address randomisation off where the machine allows
+  // it, its environment left as it is: Wine without a preloader then finds the
+  // low addresses that Windows keeps free, rather than its heap over them.
+  bool fixed_layout = false;
   // When set, the child reads this file instead of a pipe.
   int input_fd = -1;
   // When set, the child writes to this file instead of a pipe.

@@ -16,6 +16,7 @@
 
 #include "process.hpp"
 #include "secret_sample.hpp"
+#include "wine.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ draws parse_draws(std::string_view output) {
 // Run once a process: the program is deterministic under Wine.
 const draws& windows_draws() {
   static const draws d = [] {
-    const outcome o = run(start_options{{WINE_LOADER, SECRET_DRAWS_PATH}}, "");
+    const outcome o = run(under_wine({SECRET_DRAWS_PATH}), "");
     if (o.status != 0) {
       return draws{{},
                    "secret_draws " + describe_status(o.status) +

@@ -1,22 +1,47 @@
 #!/bin/bash
 # Usage: wine_session.sh WINESERVER WINE_LOADER
-# Starts one wineserver for the whole test run, in the prefix named by
-# WINEPREFIX: a game then starts in a fraction of a second, where a server of
-# its own and the prefix's services would cost it seconds. The server ends on
-# its own half a minute after its last game, so that test runs of other build
-# directories may share the prefix and its server, and no run stops another's.
+# Starts one wineserver for the whole test run, in the prefix named by WINEPREFIX: a game then
+# starts in a fraction of a second, where a server of its own and the prefix's services would cost
+# it seconds. The server ends on its own half a minute after its last game, so that test runs of
+# other build directories may share the prefix and its server, and no run stops another's. Runs
+# that find no prefix set it up one at a time.
 set -u
 . "$(dirname "$0")/lib.sh"
 server=$1
 loader=$2
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
+prefix=${WINEPREFIX%/}
 
-mkdir -p "$WINEPREFIX" || fail "cannot make $WINEPREFIX"
-# Refused, and no harm, when a server runs in the prefix already.
-"$server" -p30 </dev/null >/dev/null 2>&1 || echo "a wineserver was running for $WINEPREFIX"
-# Sets up a new prefix or starts the services of one set up before, so that
-# no game pays for them; it fails without a server.
-"$loader" wineboot </dev/null >/dev/null 2>&1
-status=$?
-[ "$status" = 0 ] || fail "wineboot ended with status $status"
-echo "wineserver running for $WINEPREFIX ($(du -sh "$WINEPREFIX" | cut -f1))"
+mkdir -p "$prefix" || fail "cannot make $prefix"
+# Debian's Wine has no preloader to keep the page at 0x7ffe0000 that Windows reserves, and a
+# randomised heap of the loader's may take it: Wine starts with randomisation off.
+fixed=(setarch "$(uname -m)" -R)
+if ! "${fixed[@]}" true 2>/dev/null; then
+  echo "note: setarch cannot turn address randomisation off here; Wine starts as it is"
+  fixed=()
+fi
+log=$(mktemp) || fail "cannot make a temporary file"
+trap 'rm -f "$log"' EXIT
+
+# Two runs setting up one new prefix at once would each write half of it: they take turns, by a
+# lock on a file beside the prefix. The server and services that outlive this script are started
+# without the lock's descriptor, so the lock ends with the script.
+exec 9>>"$prefix.lock" || fail "cannot open $prefix.lock"
+flock -w 280 9 || fail "another run held $prefix.lock for 280 s"
+for try in 1 2 3; do
+  # Refused, and no harm, when a server runs in the prefix already.
+  "${fixed[@]}" "$server" -p30 </dev/null >/dev/null 2>&1 9>&- ||
+    echo "a wineserver was running for $prefix"
+  # Sets up a new prefix or starts the services of one set up before, so that no game pays for
+  # them; it fails without a server.
+  "${fixed[@]}" "$loader" wineboot </dev/null >"$log" 2>&1 9>&-
+  status=$?
+  [ "$status" = 0 ] && break
+  echo "wineboot ended with status $status; Wine said:"
+  cat "$log"
+  # Another run's server that ended just as wineboot came resets it at once. Once that server has
+  # gone, which takes it a moment, the next try starts one of this run's own.
+  deadline 10 "$server" -w </dev/null >/dev/null 2>&1 9>&-
+done
+[ "$status" = 0 ] || fail "wineboot ended with status $status, 3 times"
+echo "wineserver running for $prefix ($(du -sh "$prefix" | cut -f1))"

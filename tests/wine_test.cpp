@@ -2,23 +2,126 @@
 // runtime's text mode turning each line feed into a carriage return and a
 // line feed.
 
-#include <gtest/gtest.h>
+#include "wine.hpp"
 
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver.hpp"
 #include "process.hpp"
+#include "texts.hpp"
 #include "transcript_test.hpp"
 #include "transcripts.hpp"
+
+start_options under_wine(std::vector<std::string> command) {
+  command.insert(command.begin(), WINE_LOADER);
+  return {.command = std::move(command), .fixed_layout = true};
+}
 
 namespace {
 
 // Wine places the stack at the same address in every run, so every game
 // chooses the same secret.
-const runner wine{"Wine", {{WINE_LOADER, WINDOWS_GUESS_PATH}}, "\r\n", same_stack::by_chance};
+const runner wine{"Wine", under_wine({WINDOWS_GUESS_PATH}), "\r\n", same_stack::by_chance};
+
+// Reads the holder's output and errors until its prompt arrives or both end;
+// whether the prompt came.
+bool reached_prompt(child& c, std::string& output, std::string& errors) {
+  pollfd streams[2] = {{c.from_child, POLLIN, 0}, {c.errors_from_child, POLLIN, 0}};
+  while (output.find(prompt) == std::string::npos) {
+    if (streams[0].fd == -1 && streams[1].fd == -1) {
+      return false;
+    }
+    if (poll(streams, 2, 60000) <= 0) {
+      return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].revents == 0) {
+        continue;
+      }
+      char block[4096];
+      const ssize_t count = read(streams[i].fd, block, sizeof block);
+      if (count <= 0) {
+        streams[i].fd = -1;
+      } else {
+        (i == 0 ? output : errors).append(block, static_cast<std::size_t>(count));
+      }
+    }
+  }
+  return true;
+}
+
+// One game left waiting at its prompt from the first test to the last, so
+// that the prefix's wineserver is never without a game while the tests play.
+// A server that a game starts when it finds none ends the moment its last game
+// does, and one that wine_start left ends half a minute after; a game that
+// connects to a server just as it ends is reset, or waits seconds for a new
+// one.
+class HeldServer : public testing::Environment {
+ public:
+  void SetUp() override {
+    // Only the holder's own start may meet a server as it ends. Wine then
+    // resets it at once; the server is gone by the next try, which starts one
+    // of its own or finds another run's.
+    std::string said;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      holder_ = start(wine.how);
+      std::string output;
+      std::string errors;
+      if (reached_prompt(holder_, output, errors)) {
+        holder_.errors = errors;
+        return;
+      }
+      kill(holder_.pid, SIGKILL);
+      int wait_status = 0;
+      waitpid(holder_.pid, &wait_status, 0);
+      said += "\n  try " + std::to_string(attempt) + ": status " +
+              std::to_string(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1) + ", output " +
+              testing::PrintToString(output) + ", Wine said " + testing::PrintToString(errors);
+      for (int* fd : {&holder_.to_child, &holder_.from_child, &holder_.errors_from_child}) {
+        close(*fd);
+      }
+      holder_ = {};
+    }
+    ADD_FAILURE() << "no game held the wineserver; the tests play without one:" << said;
+  }
+
+  // The holder's input ends, and so does the holder, as a game does. When it
+  // was the first process of a new server, Wine ran the prefix's start with
+  // its streams, and that start's messages are on its standard error: they are
+  // shown, and are no game's fault.
+  void TearDown() override {
+    if (holder_.pid == -1) {
+      return;
+    }
+    EXPECT_EQ(read_to_end(holder_), "");
+    close(holder_.errors_from_child);
+    holder_.errors_from_child = -1;
+    if (!holder_.errors.empty()) {
+      std::printf("The prefix's start, in the game that held the wineserver, said %s\n",
+                  testing::PrintToString(holder_.errors).c_str());
+    }
+    holder_.errors.clear();
+    EXPECT_EQ(finish(holder_), 0) << "the game that held the wineserver";
+  }
+
+ private:
+  child holder_{};
+};
+
+// NOLINTNEXTLINE(cert-err58-cpp): gtest owns and deletes the environment.
+testing::Environment* const held_server = testing::AddGlobalTestEnvironment(new HeldServer);
 
 // The image, and where the build could make one, a copy of it moved to another
 // base by its own relocation table. Wine loads an executable at its preferred
@@ -26,8 +129,7 @@ const runner wine{"Wine", {{WINE_LOADER, WINDOWS_GUESS_PATH}}, "\r\n", same_stac
 std::vector<runner> images() {
   std::vector<runner> runners{wine};
 #ifdef MOVED_GUESS_PATH
-  runners.push_back(
-      {"Wine_moved", {{WINE_LOADER, MOVED_GUESS_PATH}}, "\r\n", same_stack::by_chance});
+  runners.push_back({"Wine_moved", under_wine({MOVED_GUESS_PATH}), "\r\n", same_stack::by_chance});
 #endif
   return runners;
 }
@@ -57,10 +159,8 @@ TEST(Wine, CtrlZEndsTheInput) {
 // The game started by a host that adds a thread to its process, one that
 // sleeps for seconds and then ends with a status of its own. The host passes
 // the game's output on and then reports how the process ended.
-const runner hosted{"Wine_with_a_thread_added",
-                    {{WINE_LOADER, ADDED_THREAD_PATH, WINDOWS_GUESS_PATH}},
-                    "\r\n",
-                    same_stack::by_chance};
+const runner hosted{"Wine_with_a_thread_added", under_wine({ADDED_THREAD_PATH, WINDOWS_GUESS_PATH}),
+                    "\r\n", same_stack::by_chance};
 
 constexpr std::string_view report_start = "\nadded_thread: ended ";
 
@@ -110,6 +210,23 @@ TEST(Wine, ProcessEndsWithTheGame) {
     EXPECT_LT(end.ms_after_output, 2000) << ending.name << ": the process outlived the game";
     EXPECT_EQ(end.status, 0UL) << ending.name << ": the process ended with another's status";
   }
+}
+
+// The games run with Wine's DLL overrides whole: mscoree and mshtml, which a
+// new prefix would fetch, and winemenubuilder.exe, which would write the
+// prefix's programs into the desktop's menus, all turned off.
+TEST(Wine, DllOverridesAreWhole) {
+  const char* value = std::getenv("WINEDLLOVERRIDES");
+  ASSERT_NE(value, nullptr) << "WINEDLLOVERRIDES is not set";
+  std::vector<std::string> entries;
+  for (std::string_view rest = value; !rest.empty();) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    entries.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"mscoree,mshtml=", "winemenubuilder.exe=d"}))
+      << "WINEDLLOVERRIDES is \"" << value
+      << "\": an override was lost, so Wine may fetch Mono or Gecko or write menu entries";
 }
 
 }  // namespace
