@@ -45,7 +45,7 @@ ExternalProject_Add(
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${GUESS_WINDOWS_IMAGE} ${GUESS_WINDOWS_MAP} ${GUESS_WINDOWS_ADDED_THREAD}
-                   ${GUESS_WINDOWS_SECRET_DRAWS})
+                   ${GUESS_WINDOWS_SECRET_DRAWS} ${GUESS_WINDOWS_INPUT_COUNT})
 
 add_test(NAME windows_image_reproducible
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/image_reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
@@ -107,11 +107,13 @@ add_test(NAME wine_start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_session.sh ${G
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
 add_executable(wine_test wine_test.cpp wine_secret_test.cpp)
-target_link_libraries(wine_test PRIVATE guess_process GTest::gtest_main)
+target_link_libraries(wine_test PRIVATE guess_process guess_documents GTest::gtest_main)
 target_compile_definitions(
   wine_test PRIVATE WINE_LOADER="${GUESS_WINE_LOADER}" WINDOWS_GUESS_PATH="${GUESS_WINDOWS_IMAGE}"
                     ADDED_THREAD_PATH="${GUESS_WINDOWS_ADDED_THREAD}"
-                    SECRET_DRAWS_PATH="${GUESS_WINDOWS_SECRET_DRAWS}")
+                    SECRET_DRAWS_PATH="${GUESS_WINDOWS_SECRET_DRAWS}"
+                    INPUT_COUNT_PATH="${GUESS_WINDOWS_INPUT_COUNT}"
+                    WINDOWS_NOTES="${PROJECT_SOURCE_DIR}/packaging/windows-notes.txt")
 add_dependencies(wine_test windows_image)
 if(TARGET moved_image)
   target_compile_definitions(wine_test PRIVATE MOVED_GUESS_PATH="${moved_image}")

@@ -86,3 +86,20 @@ std::optional<std::string> read_document(const std::string& path) {
   }
   return text;
 }
+
+std::string with_single_blanks(std::string_view text) {
+  std::string words;
+  bool blank = false;
+  for (const char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+      blank = true;
+      continue;
+    }
+    if (blank && !words.empty()) {
+      words += ' ';
+    }
+    blank = false;
+    words += c;
+  }
+  return words;
+}

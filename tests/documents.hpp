@@ -23,3 +23,7 @@ std::optional<named_key> find_control_key(std::string_view text, std::size_t fro
 
 // The whole of the file at path, or nothing when it cannot be read.
 std::optional<std::string> read_document(const std::string& path);
+
+// text with every run of white space, line breaks among them, as one blank: the words of a
+// document as a reader takes them, wherever its lines are broken.
+std::string with_single_blanks(std::string_view text);
