@@ -44,7 +44,9 @@ struct child {
 struct exit_status {
   int code = -1;   // the status it exited with
   int signal = 0;  // the signal that ended it; 0 when it exited
-  friend bool operator==(const exit_status& s, int code) { return s.signal == 0 && s.code == code; }
+  friend bool operator==(const exit_status& s, int expected) {
+    return s.signal == 0 && s.code == expected;
+  }
 };
 
 // "exited with status 0", or "ended by signal 11 (Segmentation fault)".
