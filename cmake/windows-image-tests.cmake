@@ -55,7 +55,7 @@ set_tests_properties(windows_image_reproducible PROPERTIES TIMEOUT 300 LABELS sl
 # The checker reads the image, and moves a copy of it, with pefile.
 if(GUESS_PEFILE_PYTHON)
   add_test(NAME windows_image_checks
-           COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
+           COMMAND ${GUESS_PEFILE_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py
                    ${GUESS_WINDOWS_IMAGE} ${GUESS_WINDOWS_MAP})
   set_tests_properties(windows_image_checks PROPERTIES TIMEOUT 60)
 
@@ -64,7 +64,7 @@ if(GUESS_PEFILE_PYTHON)
   set(moved_image ${GUESS_WINDOWS_DIR}/guess-moved.exe)
   add_custom_command(
     OUTPUT ${moved_image}
-    COMMAND ${GUESS_PEFILE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${GUESS_WINDOWS_IMAGE}
+    COMMAND ${GUESS_PEFILE_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py ${GUESS_WINDOWS_IMAGE}
             35a6b0000 ${moved_image}
     DEPENDS ${GUESS_WINDOWS_IMAGE} ${CMAKE_CURRENT_SOURCE_DIR}/move_image.py
             ${CMAKE_CURRENT_SOURCE_DIR}/image_check.py

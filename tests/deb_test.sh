@@ -91,8 +91,10 @@ check_modes "$contents" usr/games/guess
 root=$work/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" && : >"$admin/status" || fail "cannot make $admin"
+# dpkg looks for ldconfig and start-stop-daemon on the PATH, and a user's PATH, unlike root's, has
+# no sbin.
 in_root() {
-  dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --force-depends "$@" \
+  PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --force-depends "$@" \
     >>"$work/dpkg.out" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.out")"
 }
 in_root -i "$deb"
