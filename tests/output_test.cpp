@@ -57,8 +57,8 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   how.input_fd = fileno(file);
   child c = start(how);
   const std::string output = read_to_end(c);
-  const long writes = write_calls(c);
   EXPECT_EQ(finish(c), 0);
+  const long long writes = c.write_calls;
   std::fclose(file);
 
   std::string expected;
@@ -72,7 +72,7 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   }
   // One write a full block, one more for the last part, one for each time the
   // input ran dry.
-  EXPECT_LE(writes, static_cast<long>(output.size() / GetParam().block + 3))
+  EXPECT_LE(writes, static_cast<long long>(output.size() / GetParam().block + 3))
       << GetParam().path() << " made " << writes << " write calls for " << output.size()
       << " bytes of output, in blocks of " << GetParam().block;
 }

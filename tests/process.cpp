@@ -286,8 +286,15 @@ exit_status finish(child& c, rusage* usage) {
   wait_for_end(c);
   take_waiting_errors(c);
   close_fd(c.errors_from_child);
+  // A child's counters are not for others to read once it has ended, but for
+  // root; reaping it adds them to its parent's own, which the test may read.
+  const long long writes_before = io_count(getpid(), "syscw:");
   int wait_status = 0;
   while (wait4(c.pid, &wait_status, 0, usage) == -1 && errno == EINTR) {
+  }
+  const long long writes_after = io_count(getpid(), "syscw:");
+  if (writes_before != -1 && writes_after != -1) {
+    c.write_calls = writes_after - writes_before;
   }
   if (!c.errors.empty()) {
     ADD_FAILURE() << "the program wrote to standard error: "
@@ -306,11 +313,6 @@ char run_state(pid_t pid) {
   const std::size_t command_end = line.rfind(") ");
   return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
                                                                             : line[command_end + 2];
-}
-
-long write_calls(child& c) {
-  wait_for_end(c);
-  return static_cast<long>(io_count(c.pid, "syscw:"));
 }
 
 outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {

@@ -38,6 +38,9 @@ struct child {
   // pipe is closed.
   std::size_t fed = 0;
   bool killed = false;
+  // Once finished: how many write calls the child made, or -1 when the kernel
+  // keeps no count.
+  long long write_calls = -1;
 };
 
 // How a child ended: with an exit status, or by a signal.
@@ -85,10 +88,6 @@ long long io_count(pid_t pid, std::string_view counter);
 // The run state of a process, from /proc/PID/stat: 'S' asleep, 'T' stopped,
 // 'Z' ended, '?' when it cannot be read.
 char run_state(pid_t pid);
-
-// Waits for the child to end, leaving it to finish, and returns how many write
-// calls it made.
-long write_calls(child& c);
 
 // The input of a run, handed out on demand: the bytes from offset at on that
 // lie together in memory, empty at the end. A huge input need never be held
