@@ -280,6 +280,20 @@ std::string read_to_end(child& c) {
   return std::exchange(c.unread, {});
 }
 
+namespace {
+
+// The test's own count of write calls, read until two readings agree: the
+// sanitizers' runtime writes a few times when a file is first read.
+long long own_write_calls() {
+  long long last = io_count(getpid(), "syscw:");
+  for (long long now = 0; (now = io_count(getpid(), "syscw:")) != last;) {
+    last = now;
+  }
+  return last;
+}
+
+}  // namespace
+
 exit_status finish(child& c, rusage* usage) {
   close_input(c);
   close_fd(c.from_child);
@@ -288,7 +302,7 @@ exit_status finish(child& c, rusage* usage) {
   close_fd(c.errors_from_child);
   // A child's counters are not for others to read once it has ended, but for
   // root; reaping it adds them to its parent's own, which the test may read.
-  const long long writes_before = io_count(getpid(), "syscw:");
+  const long long writes_before = own_write_calls();
   int wait_status = 0;
   while (wait4(c.pid, &wait_status, 0, usage) == -1 && errno == EINTR) {
   }
