@@ -20,7 +20,7 @@ int play_by_halving(child& c, std::string_view enter, std::string_view line_end,
     EXPECT_EQ(read_until(c, prompt), prompt);
     const int mid = (low + high) / 2;
     const std::string number = std::to_string(mid);
-    send(c.to_child, number + std::string(enter));
+    send(c, number + std::string(enter));
     if (echoes) {
       EXPECT_EQ(read_until(c, line_end), line(number));
     }

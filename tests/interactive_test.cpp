@@ -50,13 +50,13 @@ TEST(Interactive, EndOfInputAtTerminalEndsTheGame) {
   EXPECT_EQ(read_until(c, prompt), prompt);
   // An empty line is no guess: the game keeps waiting, with nothing written
   // but the terminal's echo.
-  send(c.to_child, "\r");
+  send(c, "\r");
   EXPECT_EQ(read_until(c, "\r\n"), "\r\n");
-  send(c.to_child, "0\r");
+  send(c, "0\r");
   EXPECT_EQ(read_until(c, "\r\n"), "0\r\n");
   EXPECT_EQ(read_until(c, "\r\n"), std::string(higher) + "\r\n");
   EXPECT_EQ(read_until(c, prompt), prompt);
-  send(c.to_child, std::string(1, key->byte));
+  send(c, std::string(1, key->byte));
   EXPECT_EQ(read_to_end(c), "");
   EXPECT_EQ(finish(c), 0);
 }

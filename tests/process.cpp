@@ -13,26 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <utility>
 
 namespace {
-
-// What the test has written to each child's standard input, by the pipe's
-// descriptor, since send is given only that; moved into the child's fed when
-// the pipe is closed.
-std::map<int, std::size_t>& fed_through() {
-  static std::map<int, std::size_t> counts;
-  return counts;
-}
-
-void note_fed(int fd, std::size_t count) { fed_through()[fd] += count; }
-
-std::size_t fed_so_far(const child& c) {
-  const auto at = fed_through().find(c.to_child);
-  return c.fed + (c.to_child != -1 && at != fed_through().end() ? at->second : 0);
-}
 
 // The whole of /proc/PID/name; empty when it cannot be read.
 std::string proc_file(pid_t pid, const char* name) {
@@ -66,7 +50,7 @@ std::string traffic(const child& c) {
            std::to_string(counter_in(counters, "wchar:")) + " bytes in " +
            std::to_string(counter_in(counters, "syscw:")) + " write calls";
   }
-  return text + "; the test had fed it " + std::to_string(fed_so_far(c)) + " bytes and read " +
+  return text + "; the test had fed it " + std::to_string(c.fed) + " bytes and read " +
          std::to_string(c.output_bytes) + " bytes of its output";
 }
 
@@ -104,13 +88,6 @@ void close_fd(int& fd) {
     close(fd);
     fd = -1;
   }
-}
-
-// Closes the child's standard input, keeping the count of what went in.
-void close_input(child& c) {
-  c.fed = fed_so_far(c);
-  fed_through().erase(c.to_child);
-  close_fd(c.to_child);
 }
 
 // The time left before the child's deadline, in whole milliseconds rounded up.
@@ -226,7 +203,6 @@ child start(const start_options& how) {
   if (how.terminal) {
     int terminal = -1;
     const pid_t pid = launch_at_terminal(how, terminal);
-    fed_through()[terminal] = 0;
     // Its input and its output each a descriptor of their own, so that closing
     // the input does not close the terminal: hanging up on a game still
     // running would end it by SIGHUP.
@@ -243,14 +219,13 @@ child start(const start_options& how) {
   for (const int end : {in[0], out[1], err[1]}) {
     close(end);
   }
-  fed_through()[in[1]] = 0;
   return child{pid, in[1], out[0], err[0]};
 }
 
-void send(int fd, std::string_view text) {
-  const ssize_t count = write(fd, text.data(), text.size());
+void send(child& c, std::string_view text) {
+  const ssize_t count = write(c.to_child, text.data(), text.size());
   if (count > 0) {
-    note_fed(fd, static_cast<std::size_t>(count));
+    c.fed += static_cast<std::size_t>(count);
   }
   ASSERT_EQ(count, static_cast<ssize_t>(text.size()));
 }
@@ -273,7 +248,7 @@ std::string read_until(child& c, std::string_view marker) {
 }
 
 std::string read_to_end(child& c) {
-  close_input(c);
+  close_fd(c.to_child);
   while (read_more(c)) {
   }
   close_fd(c.from_child);
@@ -295,7 +270,7 @@ long long own_write_calls() {
 }  // namespace
 
 exit_status finish(child& c, rusage* usage) {
-  close_input(c);
+  close_fd(c.to_child);
   close_fd(c.from_child);
   wait_for_end(c);
   take_waiting_errors(c);
@@ -333,9 +308,8 @@ outcome run(const start_options& how, const input_source& input, std::size_t rea
   child c = start(how);
   outcome result;
   require(fcntl(c.to_child, F_SETFL, O_NONBLOCK) == 0, "fcntl");
-  std::size_t fed = 0;
-  if (input(fed).empty()) {
-    close_input(c);
+  if (input(c.fed).empty()) {
+    close_fd(c.to_child);
   }
   // The child's input is fed, and its output read, until both are closed: a
   // child whose output has gone may still be taking its input.
@@ -350,15 +324,14 @@ outcome run(const start_options& how, const input_source& input, std::size_t rea
       take_errors(c);
     }
     if (ready[1].revents != 0) {
-      const std::string_view piece = input(fed);
+      const std::string_view piece = input(c.fed);
       const ssize_t count = write(c.to_child, piece.data(), piece.size());
       if (count > 0) {
-        fed += static_cast<std::size_t>(count);
-        note_fed(c.to_child, static_cast<std::size_t>(count));
+        c.fed += static_cast<std::size_t>(count);
       }
       // A child that has ended takes no more: EPIPE.
-      if ((count < 0 && errno != EAGAIN) || input(fed).empty()) {
-        close_input(c);
+      if ((count < 0 && errno != EAGAIN) || input(c.fed).empty()) {
+        close_fd(c.to_child);
       }
     }
     if (ready[0].revents != 0) {
@@ -371,7 +344,7 @@ outcome run(const start_options& how, const input_source& input, std::size_t rea
     }
   }
   result.status = finish(c, &result.usage);
-  result.took_all = input(fed).empty();
+  result.took_all = input(c.fed).empty();
   return result;
 }
 

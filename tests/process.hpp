@@ -34,8 +34,7 @@ struct child {
   // All that the child wrote to its standard error.
   std::string errors{};
   std::size_t output_bytes = 0;
-  // All that the test wrote to the child's standard input, counted once its
-  // pipe is closed.
+  // All that the test wrote to the child's standard input.
   std::size_t fed = 0;
   bool killed = false;
   // Once finished: how many write calls the child made, or -1 when the kernel
@@ -64,9 +63,8 @@ child start(const start_options& how);
 // child had taken and written by then.
 void give_up(child& c, std::string_view why);
 
-// Writes text to the child's standard input whole, fd being its to_child;
-// fails the test otherwise.
-void send(int fd, std::string_view text);
+// Writes text to the child's standard input whole; fails the test otherwise.
+void send(child& c, std::string_view text);
 
 // Reads from the child until the marker arrives; returns all that was read up
 // to and with it. Fails the test if the output ends first.

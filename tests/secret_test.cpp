@@ -35,7 +35,7 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
       start_options how = native_runner().how;
       how.stack_shift = 16 * static_cast<std::size_t>(k);
       games.push_back(start(how));
-      send(games.back().to_child, every_guess);
+      send(games.back(), every_guess);
     }
     for (child& c : games) {
       const std::string output = read_to_end(c);
