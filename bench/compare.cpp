@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launch.hpp"
+#include "harness/launch.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "chunked_input.hpp"
 #include "console/reader.hpp"
+#include "harness/chunked_input.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "chunked_input.hpp"
 #include "console/reader.hpp"
+#include "harness/chunked_input.hpp"
 #include "reference_reader.hpp"
 
 // Each input is a plan of chunks, then the text:

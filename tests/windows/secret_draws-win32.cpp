@@ -14,7 +14,7 @@
 #include "console/stdio-win32.hpp"
 #include "game/secret.hpp"
 #include "game/state.hpp"
-#include "secret_sample.hpp"
+#include "harness/secret_sample.hpp"
 
 extern "C" __declspec(dllimport) [[noreturn]] void exit(int status);
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver.hpp"
-#include "process.hpp"
-#include "secret_sample.hpp"
-#include "transcripts.hpp"
+#include "harness/driver.hpp"
+#include "harness/process.hpp"
+#include "harness/secret_sample.hpp"
+#include "harness/transcripts.hpp"
 
 namespace {
 

@@ -4,8 +4,9 @@
 # finish: 1 after any fault, whatever status the failing tool gave; else 77, which CTest reads as
 # "skipped", naming all that was missing; else 0.
 
-# The directory of the test scripts, whatever directory a test works in.
-tests_dir=$(cd "$(dirname "$0")" && pwd)
+# The folder of the tests, and of this file in it, whatever folder a test works in.
+tests_dir=$(cd "$(dirname "$0")/.." && pwd)
+harness_dir=$tests_dir/harness
 
 failed=0
 missing=
@@ -81,9 +82,9 @@ fresh_dir() {
 # texts.hpp, so that each is written down in one place.
 game_text() {
   text=$(sed -n "s/^inline constexpr std::string_view $1 = \"\\(.*\\)\";\$/\\1/p" \
-    "$tests_dir/texts.hpp")
+    "$harness_dir/texts.hpp")
   case $text in
-    "" | *\\*) fail "$tests_dir/texts.hpp holds no text named $1 free of escapes" ;;
+    "" | *\\*) fail "$harness_dir/texts.hpp holds no text named $1 free of escapes" ;;
   esac
 }
 

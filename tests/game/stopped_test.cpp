@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "process.hpp"
-#include "texts.hpp"
-#include "transcripts.hpp"
+#include "harness/process.hpp"
+#include "harness/texts.hpp"
+#include "harness/transcripts.hpp"
 
 // A game stopped and continued, as by a shell's job control, while it waits
 // in a write or a read: the call comes back cut short, and the game goes on

@@ -5,7 +5,7 @@
 # VERSION put in, and the notes state the range of the game's prompt. The prompt is learned from
 # GAME, the native game of the same sources, since the image needs Wine to run.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 cpack=$1 build=$2 source=$3 work=$4 version=$5 game=$6
 need unzip unzip || finish
 [ -f "$build/CPackConfig.cmake" ] ||

@@ -8,7 +8,7 @@
 # maintainer, dates the manual page by SOURCE_DATE_EPOCH in UTC, and leaves warnings warnings;
 # BUILD_DIR makes them errors when configured with GUESS_WERROR.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 cmake=$1 cpack=$2 source=$3 build=$4 work=$5 version=$6 manpage=$7 generator=$8
 need dpkg-deb dpkg || finish
 need dpkg dpkg || finish

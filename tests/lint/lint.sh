@@ -3,7 +3,7 @@
 # Every C++ file of SOURCE_DIR is formatted as .clang-format says, and the game's own sources pass
 # clang-tidy as .clang-tidy configures it, with the compile commands of BUILD_DIR.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 source_dir=$1 build_dir=$2
 cd "$source_dir" || fail "cannot enter $source_dir"
 if need clang-format clang-format "the formatting is not checked"; then

@@ -4,7 +4,7 @@
 # WORK_DIR and at another time, gives the same bytes as IMAGE, the one the test build made:
 # neither the time nor the place of a build gets in.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 cmake=$1 source=$2 work=$3 generator=$4 image=$5
 
 fresh_dir "$work"

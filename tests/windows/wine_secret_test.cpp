@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "process.hpp"
-#include "secret_sample.hpp"
+#include "harness/process.hpp"
+#include "harness/secret_sample.hpp"
 #include "wine.hpp"
 
 namespace {

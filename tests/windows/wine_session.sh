@@ -6,7 +6,7 @@
 # other build directories may share the prefix and its server, and no run stops another's. Runs
 # that find no prefix set it up one at a time.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 server=$1
 loader=$2
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"

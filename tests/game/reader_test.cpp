@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chunked_input.hpp"
+#include "harness/chunked_input.hpp"
 
 namespace {
 

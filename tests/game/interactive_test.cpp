@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "documents.hpp"
-#include "driver.hpp"
-#include "process.hpp"
-#include "texts.hpp"
+#include "harness/documents.hpp"
+#include "harness/driver.hpp"
+#include "harness/process.hpp"
+#include "harness/texts.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # The game GAME loads the C library alone, has no start-up code of its own, and plays whole games,
 # however they end, with no memory error and not a single heap allocation.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 game=$1
 
 if need readelf binutils "the libraries the game loads are not checked"; then

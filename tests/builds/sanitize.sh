@@ -8,7 +8,7 @@
 #          so binary_checks.sh runs on it too: clang's link, unlike Debian's g++, does not drop
 #          libraries that nothing uses unless told to.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 mode=$1 source_dir=$2 build_dir=$3 generator=$4
 fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 
@@ -41,7 +41,7 @@ if [ "$mode" = suite ]; then
   # Formatting and packaging run no instrumented code, so they are left out here, and so is the
   # spread of the secret: the same few lines 11,500 times over, at some 20 ms a game under the
   # sanitizers.
-  left_out='^(lint|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
+  left_out='^(lint\..*|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
   step ctest --test-dir "$build_dir" --output-on-failure --parallel 8 --timeout 300 \
     --no-tests=error --exclude-regex "$left_out"
 else
@@ -52,7 +52,7 @@ else
     -DBUILD_TESTING=OFF
   step cmake --build "$build_dir" --parallel 4 --target reader_fuzz guess
   echo "built in $((SECONDS - started)) s"
-  "$source_dir/tests/binary_checks.sh" "$build_dir/guess"
+  "$source_dir/tests/game/binary_checks.sh" "$build_dir/guess"
   case $? in
     0) ;;
     77) lack "binary_checks.sh could not check the game built with clang++" ;;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/console_block.hpp"
-#include "process.hpp"
-#include "texts.hpp"
-#include "transcripts.hpp"
+#include "harness/process.hpp"
+#include "harness/texts.hpp"
+#include "harness/transcripts.hpp"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "documents.hpp"
-#include "driver.hpp"
-#include "process.hpp"
-#include "texts.hpp"
-#include "transcript_test.hpp"
-#include "transcripts.hpp"
+#include "harness/documents.hpp"
+#include "harness/driver.hpp"
+#include "harness/process.hpp"
+#include "harness/texts.hpp"
+#include "harness/transcript_test.hpp"
+#include "harness/transcripts.hpp"
 
 start_options under_wine(std::vector<std::string> command) {
   command.insert(command.begin(), WINE_LOADER);
@@ -67,7 +67,7 @@ bool reached_prompt(child& c, std::string& output, std::string& errors) {
 // One game left waiting at its prompt from the first test to the last, so
 // that the prefix's wineserver is never without a game while the tests play.
 // A server that a game starts when it finds none ends the moment its last game
-// does, and one that wine_start left ends half a minute after; a game that
+// does, and one that windows.wine_start left ends half a minute after; a game that
 // connects to a server just as it ends is reset, or waits seconds for a new
 // one.
 class HeldServer : public testing::Environment {

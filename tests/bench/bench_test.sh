@@ -7,7 +7,7 @@
 # game than for the baseline; and a figure is marked MISSED exactly when it is above its goal. No
 # timing is checked: the figures of a short run on a busy machine say nothing of the game.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../harness/lib.sh"
 source_dir=$1
 build_dir=$2
 need valgrind valgrind "bench/run counts instructions with callgrind" || finish
