@@ -2,7 +2,8 @@
 # Helpers for the shell tests, sourced by bash and POSIX sh scripts alike. A test checks all that it
 # can: a fault is noted and the test goes on, and so is a tool this machine lacks. It ends with
 # finish: 1 after any fault, whatever status the failing tool gave; else 77, which CTest reads as
-# "skipped", naming all that was missing; else 0.
+# "skipped"; else 0. A fault is a line "FAIL: why", a lack "SKIP: why", which the skip report
+# (tools/skip_reasons.sh) prints after the run.
 
 # The folder of the tests, and of this file in it, whatever folder a test works in.
 tests_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,7 @@ fault() {
 
 # Notes what this machine lacks for a check, and goes on without that check.
 lack() {
-  echo "MISSING: $*"
+  echo "SKIP: $*"
   missing="$missing${missing:+; }$*"
 }
 
@@ -41,10 +42,7 @@ need() {
 # nothing without a tool ends with `need TOOL PACKAGE || finish`.
 finish() {
   [ "$failed" = 0 ] || exit 1
-  if [ -n "$missing" ]; then
-    echo "SKIP: $missing"
-    exit 77
-  fi
+  [ -z "$missing" ] || exit 77
   exit 0
 }
 
