@@ -24,8 +24,13 @@ fault() {
   failed=1
 }
 
-# Notes what this machine lacks for a check, and goes on without that check.
+# Notes what this machine lacks for a check, and goes on without that check. GUESS_NO_SKIP=1 (CI)
+# says the machine has every tool, so there a lack is a fault.
 lack() {
+  if [ "${GUESS_NO_SKIP-}" = 1 ]; then
+    fault "GUESS_NO_SKIP=1 says this machine can run every check, yet: $*"
+    return
+  fi
   echo "SKIP: $*"
   missing="$missing${missing:+; }$*"
 }
