@@ -147,6 +147,7 @@ END
 # SOURCE_DATE_EPOCH ($2, empty when the build was configured without it) the UTC date of that
 # time, whatever the builder's time zone; without it the UTC date of the newest entry of the
 # changelog $1, the release's, so that every build of a release gives the same page.
+# shellcheck disable=SC2034 # released is for the caller
 release_date() {
   if [ -n "$2" ]; then
     released=$(date -u -d "@$2" +%F) || fail "SOURCE_DATE_EPOCH '$2' is not a time"
