@@ -83,6 +83,13 @@ case $linter in
       shellcheck --shell=sh -S warning -f gcc "$script" | grep -q '\[SC3' ||
         fault "$script uses nothing of bash that shellcheck finds: start it #!/bin/sh"
     done
+    # A program that is not read as a shell script must be one for lint.python, or no linter
+    # reads it.
+    for file in "${files[@]}"; do
+      [ -x "$file" ] && [[ " ${found[*]} " != *" $file "* ]] || continue
+      [ "$(head -n 1 "$file")" = "#!/usr/bin/python3" ] ||
+        fault "$file is a program that no linter reads: neither shell nor Python"
+    done
     echo "shellcheck -S warning on ${#found[@]} files: ${found[*]}"
     shellcheck -S warning "${found[@]}" ||
       fault "shellcheck: the scripts above have the faults it shows"
