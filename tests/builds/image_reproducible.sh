@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/bin/sh
 # Usage: image_reproducible.sh CMAKE SOURCE_DIR WORK_DIR GENERATOR IMAGE
 # A clean build of the Windows image from SOURCE_DIR, in a directory of another name under
 # WORK_DIR and at another time, gives the same bytes as IMAGE, the one the test build made:

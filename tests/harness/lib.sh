@@ -2,7 +2,8 @@
 # Helpers for the shell tests, sourced by bash and POSIX sh scripts alike. A test checks all that it
 # can: a fault is noted and the test goes on, and so is a tool this machine lacks. It ends with
 # finish: 1 after any fault, whatever status the failing tool gave; else 77, which CTest reads as
-# "skipped", naming all that was missing; else 0.
+# "skipped"; else 0. A fault is a line "FAIL: why", a lack "SKIP: why", which the skip report
+# (tools/skip_reasons.sh) prints after the run.
 
 # The folder of the tests, and of this file in it, whatever folder a test works in.
 tests_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +24,14 @@ fault() {
   failed=1
 }
 
-# Notes what this machine lacks for a check, and goes on without that check.
+# Notes what this machine lacks for a check, and goes on without that check. GUESS_NO_SKIP=1 (CI)
+# says the machine has every tool, so there a lack is a fault.
 lack() {
-  echo "MISSING: $*"
+  if [ "${GUESS_NO_SKIP-}" = 1 ]; then
+    fault "GUESS_NO_SKIP=1 says this machine can run every check, yet: $*"
+    return
+  fi
+  echo "SKIP: $*"
   missing="$missing${missing:+; }$*"
 }
 
@@ -41,10 +47,7 @@ need() {
 # nothing without a tool ends with `need TOOL PACKAGE || finish`.
 finish() {
   [ "$failed" = 0 ] || exit 1
-  if [ -n "$missing" ]; then
-    echo "SKIP: $missing"
-    exit 77
-  fi
+  [ -z "$missing" ] || exit 77
   exit 0
 }
 
@@ -144,6 +147,7 @@ END
 # SOURCE_DATE_EPOCH ($2, empty when the build was configured without it) the UTC date of that
 # time, whatever the builder's time zone; without it the UTC date of the newest entry of the
 # changelog $1, the release's, so that every build of a release gives the same page.
+# shellcheck disable=SC2034 # released is for the caller
 release_date() {
   if [ -n "$2" ]; then
     released=$(date -u -d "@$2" +%F) || fail "SOURCE_DATE_EPOCH '$2' is not a time"

@@ -1,23 +1,118 @@
 #!/bin/bash
-# Usage: lint.sh SOURCE_DIR BUILD_DIR
-# Every C++ file of SOURCE_DIR is formatted as .clang-format says, and the game's own sources pass
-# clang-tidy as .clang-tidy configures it, with the compile commands of BUILD_DIR.
+# Usage: lint.sh format|tidy|shell|python SOURCE_DIR BUILD_DIR
+# One linter over the files of SOURCE_DIR in its language; build trees (a folder with a
+# CMakeCache.txt) are left out.
+# - format: every C++ file is formatted as .clang-format says.
+# - tidy: the game's own sources pass clang-tidy as .clang-tidy configures it, with the compile
+#   commands of BUILD_DIR.
+# - shell: every shell script passes shellcheck at warning level, and starts as one policy says:
+#   #!/bin/sh where it is POSIX, #!/bin/bash where it uses bash, that is where shellcheck finds
+#   something of bash in it; a file that scripts source (lib.sh) says "# shellcheck shell=sh"
+#   in place of a #! line.
+# - python: every Python file passes pyflakes; a program starts #!/usr/bin/python3, Debian's, which
+#   has the modules that the tests use.
+# A file that starts #! is executable, one that does not is not.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-source_dir=$1 build_dir=$2
+linter=$1 source_dir=$2 build_dir=$3
 cd "$source_dir" || fail "cannot enter $source_dir"
-if need clang-format clang-format "the formatting is not checked"; then
-  mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.hpp' 2>/dev/null |
-    sort)
-  clang-format --dry-run -Werror "${sources[@]}" ||
-    fault "clang-format: the files above are not formatted"
-fi
-if need clang-tidy clang-tidy "the game's sources are not checked by clang-tidy"; then
-  mapfile -t game < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
-  # The compile commands may be g++'s, with link-time optimisation flags that clang does not
-  # know.
-  report=$(clang-tidy --quiet -p "$build_dir" --extra-arg=-Wno-ignored-optimization-argument \
-    "${game[@]}" 2>&1) || fault "clang-tidy reports the faults below"
-  grep -v 'warnings generated' <<<"$report"
-fi
+
+# The files of the sources.
+mapfile -t files < <(find . -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
+  -prune -o -type f -print | sed 's|^\./||' | sort)
+[ "${#files[@]}" -gt 0 ] || fail "no files found in $source_dir"
+
+# Sets found to the files whose name matches the regular expression $1 or whose first line matches
+# $2, if given. It ends the test when there are none, since a linter that reads nothing checks
+# nothing.
+files_in() {
+  local file first
+  found=()
+  for file in "${files[@]}"; do
+    first=
+    IFS= read -r first <"$file"
+    if [[ $file =~ $1 ]] || { [ -n "${2-}" ] && [[ $first =~ $2 ]]; }; then
+      found+=("$file")
+    fi
+  done
+  [ "${#found[@]}" -gt 0 ] || fail "no file in $source_dir is named as $1${2:+ or starts as $2}"
+}
+
+# Notes a fault for each file of found that does not start as it may: a program with the #! line
+# $1 or $2, and executable; a file that programs read with the line $3, if given, and not
+# executable.
+check_starts() {
+  local file first
+  for file in "${found[@]}"; do
+    first=
+    IFS= read -r first <"$file"
+    case $first in
+      "$1" | "${2:-$1}") [ -x "$file" ] || fault "$file starts $first but is not executable" ;;
+      '#!'*) fault "$file starts '$first', not $1${2:+ or $2}" ;;
+      *)
+        [ ! -x "$file" ] || fault "$file is executable but has no #! line"
+        [ -z "$3" ] || [ "$first" = "$3" ] || fault "$file starts neither #! nor '$3'"
+        ;;
+    esac
+  done
+}
+
+case $linter in
+  format)
+    need clang-format clang-format "the formatting is not checked" || finish
+    files_in '\.(cpp|hpp)$'
+    echo "clang-format on ${#found[@]} files"
+    clang-format --dry-run -Werror "${found[@]}" ||
+      fault "clang-format: the files above are not formatted"
+    ;;
+  tidy)
+    need clang-tidy clang-tidy "the game's sources are not checked by clang-tidy" || finish
+    mapfile -t game < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
+    # The compile commands may be g++'s, with link-time optimisation flags that clang does not
+    # know.
+    report=$(clang-tidy --quiet -p "$build_dir" --extra-arg=-Wno-ignored-optimization-argument \
+      "${game[@]}" 2>&1) || fault "clang-tidy reports the faults below"
+    grep -v 'warnings generated' <<<"$report"
+    ;;
+  shell)
+    need shellcheck shellcheck "the shell scripts are not checked" || finish
+    files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
+    check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh"
+    for script in "${found[@]}"; do
+      [ "$(head -n 1 "$script")" = "#!/bin/bash" ] || continue
+      shellcheck --shell=sh -S warning -f gcc "$script" | grep -q '\[SC3' ||
+        fault "$script uses nothing of bash that shellcheck finds: start it #!/bin/sh"
+    done
+    # A program that is not read as a shell script must be one for lint.python, or no linter
+    # reads it.
+    for file in "${files[@]}"; do
+      [ -x "$file" ] && [[ " ${found[*]} " != *" $file "* ]] || continue
+      [ "$(head -n 1 "$file")" = "#!/usr/bin/python3" ] ||
+        fault "$file is a program that no linter reads: neither shell nor Python"
+    done
+    echo "shellcheck -S warning on ${#found[@]} files: ${found[*]}"
+    shellcheck -S warning "${found[@]}" ||
+      fault "shellcheck: the scripts above have the faults it shows"
+    ;;
+  python)
+    pyflakes=()
+    if command -v pyflakes3 >/dev/null 2>&1; then
+      pyflakes=(pyflakes3)
+    else
+      # The first python3 on the PATH may lack what Debian's has.
+      for python in python3 /usr/bin/python3; do
+        "$python" -m pyflakes --version >/dev/null 2>&1 && pyflakes=("$python" -m pyflakes) &&
+          break
+      done
+    fi
+    [ "${#pyflakes[@]}" -gt 0 ] ||
+      skip "neither pyflakes3 nor a python3 with pyflakes (Debian: python3-pyflakes):" \
+        "the Python is not checked"
+    files_in '\.py$' '^#!.*[/ ]python3?( |$)'
+    check_starts "#!/usr/bin/python3" "" ""
+    echo "${pyflakes[*]} on ${#found[@]} files: ${found[*]}"
+    "${pyflakes[@]}" "${found[@]}" || fault "pyflakes: the files above have the faults it shows"
+    ;;
+  *) fail "no linter named '$linter': format, tidy, shell or python" ;;
+esac
 finish

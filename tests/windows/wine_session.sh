@@ -28,7 +28,7 @@ trap 'rm -f "$log"' EXIT
 # without the lock's descriptor, so the lock ends with the script.
 exec 9>>"$prefix.lock" || fail "cannot open $prefix.lock"
 flock -w 280 9 || fail "another run held $prefix.lock for 280 s"
-for try in 1 2 3; do
+for _ in 1 2 3; do
   # Refused, and no harm, when a server runs in the prefix already.
   "${fixed[@]}" "$server" -p30 </dev/null >/dev/null 2>&1 9>&- ||
     echo "a wineserver was running for $prefix"
