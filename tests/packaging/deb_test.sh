@@ -1,6 +1,7 @@
 #!/bin/sh
 # Usage: deb_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR VERSION PAGE GENERATOR
-# The Debian package that cpack makes of BUILD_DIR has the control fields of guess VERSION, with
+# The Debian package that cpack makes of BUILD_DIR is the one SOURCE_DIR's README.md installs,
+# by its file name and the game's path. It has the control fields of guess VERSION, with
 # a Description whose range is the game's, and the files Debian's layout puts where they go, with
 # the modes a packager expects; it installs and removes cleanly in a root of its own, and Debian's
 # lintian finds nothing in it. A packager's build, configured from SOURCE_DIR as one would (a
@@ -59,6 +60,47 @@ found=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)
 $found
 expected:
 $expected"
+
+# README.md's part on the package, from its `cpack -G DEB` line to the next heading: the package
+# it installs is the file that cpack makes, in the folder its own command packs in, the program's
+# path it gives is where the package puts it, and where it removes the package, it names it.
+readme=$source/README.md
+debian=$(awk '/cpack -G DEB/ { on = 1 } on && /^#/ { exit } on' "$readme")
+if [ -z "$debian" ]; then
+  fault "$readme has no line with 'cpack -G DEB': the Debian package it describes is not checked"
+else
+  pack_line=$(printf '%s\n' "$debian" | grep -m 1 'cpack -G DEB')
+  # Where that command leaves the package: cpack's -B, in the folder it runs in.
+  ran_in=$(printf '%s\n' "$pack_line" | sed -n 's/.*cd \([^ ;&|)]*\) *&& *cpack .*/\1/p')
+  out=$(printf '%s\n' "$pack_line" | sed -n 's/.*cpack .*-B \([^ ;&|)]*\).*/\1/p')
+  case $out in /*) ;; *) out=${ran_in:-.}/${out:-.} ;; esac
+  # A path as it is compared: without its "./" steps.
+  plain_path() {
+    printf '%s\n' "$1" | sed 's|/\./|/|g; s|/\./|/|g; s|^\./||'
+  }
+  made=$(plain_path "$out/${deb##*/}")
+  named=$(printf '%s\n' "$debian" | grep -Eo '[^ `]*\.deb' | sort -u)
+  [ -n "$named" ] || fault "$readme names no .deb file after its line '$pack_line'"
+  # It names the amd64 package; on another machine cpack names it by that machine's architecture.
+  for file in $named; do
+    [ "$(plain_path "$file" | sed "s/_amd64\.deb\$/_$arch.deb/")" = "$made" ] ||
+      fault "$readme installs $file; '$pack_line' makes $made"
+  done
+  paths=$(printf '%s\n' "$debian" | grep -Eo '(^|[^A-Za-z0-9_.~-])/[A-Za-z0-9_./-]*/guess\b' |
+    sed 's|^[^/]||' | sort -u)
+  [ -n "$paths" ] || fault "$readme does not say where the package puts the game"
+  for path in $paths; do
+    printf '%s\n' "$found" | grep -q " \.$path\$" ||
+      fault "$readme says the package puts the game in $path; it holds" \
+        "$(printf '%s\n' "$found" | awk '$1 ~ /x/ { print substr($3, 2) }')"
+  done
+  removes=$(printf '%s\n' "$debian" |
+    sed -n 's/.*apt\(-get\)\{0,1\} \(remove\|purge\) \([^ `]*\).*/\3/p')
+  for name in $removes; do
+    [ "$name" = "$(field Package)" ] ||
+      fault "$readme removes the package $name; the package is $(field Package)"
+  done
+fi
 
 # The newest changelog entry is signed by the package's maintainer, as the one above it in
 # $1/$changelog says.
