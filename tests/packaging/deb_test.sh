@@ -119,6 +119,7 @@ check_signer() {
 contents=$work/contents
 dpkg-deb -x "$deb" "$contents" || fail "dpkg-deb -x $deb failed"
 for file in $(cd "$contents" && find . -name '*.gz'); do
+  # shellcheck disable=SC2046 # split into the header's bytes on purpose
   set -- $(od -An -tu1 -N8 "$contents/$file")
   [ "$#" = 8 ] && [ "$1 $2" = "31 139" ] || fail "$file is not gzip: $*"
   [ $(($4 & 8)) = 0 ] || fail "$file keeps a file name in its gzip header"
