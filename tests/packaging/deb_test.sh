@@ -65,29 +65,13 @@ $expected"
 # it installs is the file that cpack makes, in the folder its own command packs in, the program's
 # path it gives is where the package puts it, and where it removes the package, it names it.
 readme=$source/README.md
-debian=$(awk '/cpack -G DEB/ { on = 1 } on && /^#/ { exit } on' "$readme")
+debian=$(readme_part "$readme" 'cpack -G DEB')
 if [ -z "$debian" ]; then
   fault "$readme has no line with 'cpack -G DEB': the Debian package it describes is not checked"
 else
-  pack_line=$(printf '%s\n' "$debian" | grep -m 1 'cpack -G DEB')
-  # Where that command leaves the package: cpack's -B, in the folder it runs in.
-  ran_in=$(printf '%s\n' "$pack_line" | sed -n 's/.*cd \([^ ;&|)]*\) *&& *cpack .*/\1/p')
-  out=$(printf '%s\n' "$pack_line" | sed -n 's/.*cpack .*-B \([^ ;&|)]*\).*/\1/p')
-  case $out in /*) ;; *) out=${ran_in:-.}/${out:-.} ;; esac
-  # A path as it is compared: without its "./" steps.
-  plain_path() {
-    printf '%s\n' "$1" | sed 's|/\./|/|g; s|/\./|/|g; s|^\./||'
-  }
-  made=$(plain_path "$out/${deb##*/}")
-  named=$(printf '%s\n' "$debian" | grep -Eo '[^ `]*\.deb' | sort -u)
-  [ -n "$named" ] || fault "$readme names no .deb file after its line '$pack_line'"
   # It names the amd64 package; on another machine cpack names it by that machine's architecture.
-  for file in $named; do
-    [ "$(plain_path "$file" | sed "s/_amd64\.deb\$/_$arch.deb/")" = "$made" ] ||
-      fault "$readme installs $file; '$pack_line' makes $made"
-  done
-  paths=$(printf '%s\n' "$debian" | grep -Eo '(^|[^A-Za-z0-9_.~-])/[A-Za-z0-9_./-]*/guess\b' |
-    sed 's|^[^/]||' | sort -u)
+  check_package_named "$readme" "$debian" "$deb" "s/_amd64\.deb\$/_$arch.deb/"
+  paths=$(game_paths "$debian")
   [ -n "$paths" ] || fault "$readme does not say where the package puts the game"
   for path in $paths; do
     printf '%s\n' "$found" | grep -q " \.$path\$" ||

@@ -64,10 +64,8 @@ cmp -s "$manpage" "$prefix/$mandir/man6/guess.6" ||
 # those in its part on the install, from that command's line to the Debian package.
 learn_range "$prefix/$bindir/guess"
 check_ranges "$readme" "$(cat "$readme")"
-install_part=$(awk '/cmake --install build-install/ { on = 1 }
-  on && (/cpack -G DEB/ || /^#/) { exit } on' "$readme")
-paths=$(printf '%s\n' "$install_part" |
-  grep -Eo '(^|[^A-Za-z0-9_.~-])/[A-Za-z0-9_./-]*/guess\b' | sed 's|^[^/]||' | sort -u)
+install_part=$(readme_part "$readme" 'cmake --install build-install' 'cpack -G DEB')
+paths=$(game_paths "$install_part")
 [ -n "$install_part" ] || fault "$readme has no line with 'cmake --install build-install'"
 for path in $paths; do
   [ "$path" = "/usr/local/$bindir/guess" ] ||
