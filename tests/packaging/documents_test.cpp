@@ -639,6 +639,55 @@ std::string first_difference(const std::vector<std::string>& shown,
   return "";
 }
 
+// A true example in each markup, so that the reading of one that no document uses yet for an
+// example, the Windows notes' plain text, is seen to find it.
+struct markup_case {
+  const char* name;
+  markup kind;
+  std::string_view text;
+  bool piped;
+  std::string_view input;
+};
+
+constexpr markup_case markup_cases[] = {
+    {"roff", markup::roff,
+     ".SH EXAMPLES\nHere the secret number is 4:\n.PP\n.RS\n.EX\n"
+     "$ \\fBprintf \\(aq2 4\\en\\(aq | guess\\fP\n"
+     "Guess th enumber (between 1 and 15): Nope, try a higher number!\n"
+     "Guess th enumber (between 1 and 15): You guessed the number!\n$\n.EE\n.RE\n",
+     true, "2 4\n"},
+    {"markdown", markup::markdown,
+     "# A game\n\nA game (secret: 4):\n\n```console\n$ build/guess\n"
+     "Guess th enumber (between 1 and 15): 2\nNope, try a higher number!\n"
+     "Guess th enumber (between 1 and 15): 4\nYou guessed the number!\n```\n",
+     false, "2\n4\n"},
+    {"plain", markup::plain,
+     "At a console, the secret being 4:\n\n    C:\\games>guess.exe\n"
+     "    Guess th enumber (between 1 and 15): 2\n    Nope, try a higher number!\n"
+     "    Guess th enumber (between 1 and 15): 4\n    You guessed the number!\n"
+     "    C:\\games>\n\nThe game ends there.\n",
+     false, "2\n4\n"},
+};
+
+TEST(Examples, AreFoundInEachMarkup) {
+  for (const markup_case& c : markup_cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<example> found;
+    for (const block& b : blocks_of(c.text, c.kind)) {
+      if (quotes_the_game(b)) {
+        found.push_back(read_example({c.name, "(a test's own text)", c.kind, false}, b));
+      }
+    }
+    ASSERT_EQ(found.size(), 1U);
+    const example& e = found.front();
+    EXPECT_EQ(e.unreadable, "");
+    EXPECT_EQ(e.secret, 4);
+    EXPECT_EQ(e.piped, c.piped);
+    EXPECT_EQ(e.input(), c.input);
+    EXPECT_EQ(e.shown, lines_of(play_by_the_rules(4, e.chunks, !e.piped).output));
+  }
+}
+
 TEST(Examples, FollowFromTheSecretAndTheNumbersTheyState) {
   const range secrets = prompt_range();
   for (const document& d : documents) {
