@@ -162,3 +162,41 @@ release_date() {
 page_date() {
   sed -n 's/^\.TH [^ ]* [^ ]* \([^ ]*\) .*/\1/p' "$1"
 }
+
+# Prints the part of the README $1 from the first line that matches the awk pattern $2 up to the
+# next heading, or to the first line after it that matches $3 when that is given.
+readme_part() {
+  awk -v start="$2" -v stop="${3:-^#}" 'on && (/^#/ || $0 ~ stop) { exit } $0 ~ start { on = 1 } on' \
+    "$1"
+}
+
+# Prints the game's absolute paths, each ending in /guess, that the text $1 gives; not those below
+# ~ or any other folder named by a variable.
+game_paths() {
+  printf '%s\n' "$1" | grep -Eo '(^|[^A-Za-z0-9_.~$}-])/[A-Za-z0-9_./-]*/guess\b' |
+    sed 's|^[^/]||' | sort -u
+}
+
+# A path as it is compared: without its "./" steps.
+plain_path() {
+  printf '%s\n' "$1" | sed 's|/\./|/|g; s|/\./|/|g; s|^\./||'
+}
+
+# Notes a fault unless $2, the part of the README $1 from its line with a `cpack -G` command,
+# names the package file $3 that cpack made, by its name and in the folder that command packs in:
+# cpack's -B, in the folder the command runs in. $4, when given, is a sed command that turns a
+# name the README gives into the one cpack gives on this machine.
+check_package_named() {
+  pack_line=$(printf '%s\n' "$2" | grep -m 1 'cpack -G')
+  ran_in=$(printf '%s\n' "$pack_line" | sed -n 's/.*cd \([^ ;&|)]*\) *&& *cpack .*/\1/p')
+  out=$(printf '%s\n' "$pack_line" | sed -n 's/.*cpack .*-B \([^ ;&|)]*\).*/\1/p')
+  case $out in /*) ;; *) out=${ran_in:-.}/${out:-.} ;; esac
+  made=$(plain_path "$out/${3##*/}")
+  extension=${3##*.}
+  named=$(printf '%s\n' "$2" | grep -Eo "[^ \`]*\\.$extension\\b" | sort -u)
+  [ -n "$named" ] || fault "$1 names no .$extension file after its line '$pack_line'"
+  for file in $named; do
+    [ "$(plain_path "$file" | sed "${4:-}")" = "$made" ] ||
+      fault "$1 gives the package $file; '$pack_line' makes $made"
+  done
+}

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Usage: deb_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR VERSION PAGE GENERATOR
-# The Debian package that cpack makes of BUILD_DIR has the control fields of guess VERSION, with
+# The Debian package that cpack makes of BUILD_DIR is the one SOURCE_DIR's README.md installs,
+# by its file name and the game's path. It has the control fields of guess VERSION, with
 # a Description whose range is the game's, and the files Debian's layout puts where they go, with
 # the modes a packager expects; it installs and removes cleanly in a root of its own, and Debian's
 # lintian finds nothing in it. A packager's build, configured from SOURCE_DIR as one would (a
@@ -60,6 +61,31 @@ $found
 expected:
 $expected"
 
+# README.md's part on the package, from its `cpack -G DEB` line to the next heading: the package
+# it installs is the file that cpack makes, in the folder its own command packs in, the program's
+# path it gives is where the package puts it, and where it removes the package, it names it.
+readme=$source/README.md
+debian=$(readme_part "$readme" 'cpack -G DEB')
+if [ -z "$debian" ]; then
+  fault "$readme has no line with 'cpack -G DEB': the Debian package it describes is not checked"
+else
+  # It names the amd64 package; on another machine cpack names it by that machine's architecture.
+  check_package_named "$readme" "$debian" "$deb" "s/_amd64\.deb\$/_$arch.deb/"
+  paths=$(game_paths "$debian")
+  [ -n "$paths" ] || fault "$readme does not say where the package puts the game"
+  for path in $paths; do
+    printf '%s\n' "$found" | grep -q " \.$path\$" ||
+      fault "$readme says the package puts the game in $path; it holds" \
+        "$(printf '%s\n' "$found" | awk '$1 ~ /x/ { print substr($3, 2) }')"
+  done
+  removes=$(printf '%s\n' "$debian" |
+    sed -n 's/.*apt\(-get\)\{0,1\} \(remove\|purge\) \([^ `]*\).*/\3/p')
+  for name in $removes; do
+    [ "$name" = "$(field Package)" ] ||
+      fault "$readme removes the package $name; the package is $(field Package)"
+  done
+fi
+
 # The newest changelog entry is signed by the package's maintainer, as the one above it in
 # $1/$changelog says.
 unpack() {
@@ -77,7 +103,7 @@ check_signer() {
 contents=$work/contents
 dpkg-deb -x "$deb" "$contents" || fail "dpkg-deb -x $deb failed"
 for file in $(cd "$contents" && find . -name '*.gz'); do
-  # shellcheck disable=SC2046 # split into the bytes on purpose
+  # shellcheck disable=SC2046 # split into the header's bytes on purpose
   set -- $(od -An -tu1 -N8 "$contents/$file")
   [ "$#" = 8 ] && [ "$1 $2" = "31 139" ] || fail "$file is not gzip: $*"
   [ $(($4 & 8)) = 0 ] || fail "$file keeps a file name in its gzip header"

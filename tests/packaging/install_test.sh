@@ -3,8 +3,9 @@
 # `cmake --install` of BUILD_DIR into a prefix laid out as Debian's /usr/local puts exactly the
 # program, the manual page PAGE as configured and the licence in BINDIR, MANDIR/man6 and DOCDIR
 # (CMAKE_INSTALL_BINDIR and the like), with the modes a packager expects, and the game plays and
-# man finds its page there; once more over itself, it changes nothing, and the README's command
-# for undoing it, read from the README, leaves the prefix as it was.
+# man finds its page there; the README gives the game's range and its path; once more over
+# itself, it changes nothing, and the README's command for undoing it, read from the README,
+# leaves the prefix as it was.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
@@ -57,6 +58,19 @@ check_modes "$prefix" "$bindir/guess"
 check_plays "$prefix/$bindir/guess"
 cmp -s "$manpage" "$prefix/$mandir/man6/guess.6" ||
   fail "the installed manual page is not the configured one, $manpage"
+
+# The README states the game's range, and, where it says where its install command puts the
+# game, says CMake's default prefix on Unix, /usr/local, the command giving none. Its paths are
+# those in its part on the install, from that command's line to the Debian package.
+learn_range "$prefix/$bindir/guess"
+check_ranges "$readme" "$(cat "$readme")"
+install_part=$(readme_part "$readme" 'cmake --install build-install' 'cpack -G DEB')
+paths=$(game_paths "$install_part")
+[ -n "$install_part" ] || fault "$readme has no line with 'cmake --install build-install'"
+for path in $paths; do
+  [ "$path" = "/usr/local/$bindir/guess" ] ||
+    fault "$readme says its install puts the game in $path; it goes in /usr/local/$bindir/guess"
+done
 
 # man finds the page in section 6 under the prefix.
 if need man man-db "man is not asked to find the installed page"; then
