@@ -6,6 +6,7 @@
 
 #include "console/console_block.hpp"
 #include "harness/process.hpp"
+#include "harness/skip.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
 
@@ -68,7 +69,7 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   expected += prompt;
   EXPECT_TRUE(same_output(output, expected));
   if (writes == -1) {
-    GTEST_SKIP() << "this kernel keeps no count of a process's writes";
+    GUESS_SKIP() << no_write_count;
   }
   // One write a full block, one more for the last part, one for each time the
   // input ran dry.

@@ -11,6 +11,7 @@
 #include "harness/driver.hpp"
 #include "harness/process.hpp"
 #include "harness/secret_sample.hpp"
+#include "harness/skip.hpp"
 #include "harness/transcripts.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int side_by_side = 8;
 
 TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   if (!stack_can_be_pinned()) {
-    GTEST_SKIP() << "address randomisation cannot be turned off here (personality is refused)";
+    GUESS_SKIP() << stack_not_pinnable;
   }
   std::array<int, 16> seen{};
   int faulty = 0;
@@ -61,7 +62,7 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
 // choose the same number, which one seeded from the clock would not.
 TEST(Secret, DependsOnNothingButTheStack) {
   if (!stack_can_be_pinned()) {
-    GTEST_SKIP() << "address randomisation cannot be turned off here (personality is refused)";
+    GUESS_SKIP() << stack_not_pinnable;
   }
   const known_secret first = learn_secret(native_runner().how, "\n");
   ASSERT_EQ(first.failure, "");

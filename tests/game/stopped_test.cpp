@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "harness/process.hpp"
+#include "harness/skip.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
 
@@ -64,7 +65,7 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   if (io_count(c.pid, "wchar:") == -1) {
     finish(c);
     std::fclose(file);
-    GTEST_SKIP() << "this kernel keeps no count of a process's writes";
+    GUESS_SKIP() << no_write_count;
   }
   std::string output;
   // Whether the game sleeps in a write that has already put some bytes into

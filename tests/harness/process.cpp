@@ -16,6 +16,8 @@
 #include <sstream>
 #include <utility>
 
+#include "skip.hpp"
+
 namespace {
 
 // The whole of /proc/PID/name; empty when it cannot be read.
@@ -365,4 +367,18 @@ std::FILE* file_holding(std::string_view bytes) {
     return nullptr;
   }
   return file;
+}
+
+bool skips_are_faults() {
+  const char* value = std::getenv("GUESS_NO_SKIP");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+testing::TestPartResult::Type skip_kind() {
+  return skips_are_faults() ? testing::TestPartResult::kFatalFailure
+                            : testing::TestPartResult::kSkip;
+}
+
+const char* skip_prefix() {
+  return skips_are_faults() ? "GUESS_NO_SKIP=1 says this machine can run every check, yet: " : "";
 }

@@ -83,6 +83,9 @@ exit_status finish(child& c, rusage* usage = nullptr);
 // the kernel keeps none.
 long long io_count(pid_t pid, std::string_view counter);
 
+// Why a test that counts a child's writes skips where io_count finds none.
+inline constexpr const char* no_write_count = "this kernel keeps no count of a process's writes";
+
 // The run state of a process, from /proc/PID/stat: 'S' asleep, 'T' stopped,
 // 'Z' ended, '?' when it cannot be read.
 char run_state(pid_t pid);

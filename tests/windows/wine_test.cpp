@@ -211,18 +211,21 @@ process_end split_report(const std::string& output) {
 // ends and whatever threads it has besides its own; it is not left to the
 // added thread, which is still asleep.
 TEST(Wine, ProcessEndsWithTheGame) {
-  const known_secret& secret = secret_of(wine);
   const struct {
     const char* name;
     std::string_view input;
     std::string_view answers;
-  } endings[] = {{"win", "{s}\n", "PW"}, {"end_of_input", "", "P"}, {"letter", "a\n", "P"}};
+  } endings[] = {{"end_of_input", "", "P"}, {"letter", "a\n", "P"}, {"win", "{s}\n", "PW"}};
   for (const auto& ending : endings) {
-    if (ending.input.find("{s}") != std::string_view::npos && secret.number == 0) {
-      ADD_FAILURE() << ending.name << ": no secret known: " << secret.failure << secret.skip;
-      continue;
+    int number = 0;
+    if (ending.input.find("{s}") != std::string_view::npos) {
+      SCOPED_TRACE(ending.name);
+      number = secret_for_test(wine);
+      if (number == 0) {
+        return;
+      }
     }
-    const outcome o = run(hosted.how, typed(ending.input, secret.number));
+    const outcome o = run(hosted.how, typed(ending.input, number));
     EXPECT_EQ(o.status, 0) << ending.name << ": the host failed";
     const process_end end = split_report(o.output);
     EXPECT_EQ(end.output, expected_output(ending.answers, "\r\n")) << ending.name;
