@@ -63,7 +63,6 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   how.input_fd = fileno(file);
   child c = start(how);
   if (io_count(c.pid, "wchar:") == -1) {
-    finish(c);
     std::fclose(file);
     GUESS_SKIP() << no_write_count;
   }

@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -78,23 +76,24 @@ class HeldServer : public testing::Environment {
     // of its own or finds another run's.
     std::string said;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-      holder_ = start(wine.how);
+      child holder = start(wine.how);
       std::string output;
       std::string errors;
-      if (reached_prompt(holder_, output, errors)) {
-        holder_.errors = errors;
+      if (reached_prompt(holder, output, errors)) {
+        holder.errors = errors;
+        holder_ = std::move(holder);
         return;
       }
-      kill(holder_.pid, SIGKILL);
-      int wait_status = 0;
-      waitpid(holder_.pid, &wait_status, 0);
-      said += "\n  try " + std::to_string(attempt) + ": status " +
-              std::to_string(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1) + ", output " +
-              testing::PrintToString(output) + ", Wine said " + testing::PrintToString(errors);
-      for (int* fd : {&holder_.to_child, &holder_.from_child, &holder_.errors_from_child}) {
-        close(*fd);
-      }
-      holder_ = {};
+      const exit_status ended = stop(holder);
+      errors += holder.errors;
+      // Standard error is Wine's and the game's alike: a prompt there is the
+      // game's, sent to the wrong stream.
+      said += "\n  try " + std::to_string(attempt) + ": " + describe_status(ended) + ", output " +
+              testing::PrintToString(output) + ", standard error " +
+              testing::PrintToString(errors) +
+              (errors.find(prompt) != std::string::npos
+                   ? " (the game's prompt, on standard error rather than output)"
+                   : "");
     }
     ADD_FAILURE() << "no game held the wineserver; the tests play without one:" << said;
   }
@@ -108,14 +107,12 @@ class HeldServer : public testing::Environment {
       return;
     }
     EXPECT_EQ(read_to_end(holder_), "");
-    close(holder_.errors_from_child);
-    holder_.errors_from_child = -1;
+    const exit_status ended = reap(holder_);
     if (!holder_.errors.empty()) {
       std::printf("The prefix's start, in the game that held the wineserver, said %s\n",
                   testing::PrintToString(holder_.errors).c_str());
     }
-    holder_.errors.clear();
-    EXPECT_EQ(finish(holder_), 0) << "the game that held the wineserver";
+    EXPECT_EQ(ended, 0) << "the game that held the wineserver";
   }
 
  private:
