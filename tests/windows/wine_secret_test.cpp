@@ -16,6 +16,7 @@
 
 #include "harness/process.hpp"
 #include "harness/secret_sample.hpp"
+#include "harness/secret_spread.hpp"
 #include "wine.hpp"
 
 namespace {
@@ -99,22 +100,7 @@ TEST(WindowsSecret, SweepReachesEveryValueOfTheFirstDraw) {
 TEST(WindowsSecret, EveryNumberComesUpAboutEquallyOften) {
   const draws& d = windows_draws();
   ASSERT_EQ(d.failure, "");
-  std::array<int, 16> seen{};
-  int outside = 0;
-  for (int k = 0; k < secret_sample; ++k) {
-    const long long secret = d.secrets[static_cast<std::size_t>(k)];
-    if (secret < 1 || secret > 15) {
-      ++outside;
-    } else {
-      ++seen[static_cast<std::size_t>(secret)];
-    }
-  }
-  EXPECT_EQ(outside, 0) << "secrets outside 1 to 15 among the first " << secret_sample;
-  for (int number = 1; number <= 15; ++number) {
-    const int count = seen[static_cast<std::size_t>(number)];
-    EXPECT_GE(count, secret_fewest) << number << " came up too seldom on the Windows runtime";
-    EXPECT_LE(count, secret_most) << number << " came up too often on the Windows runtime";
-  }
+  expect_even_spread(d.secrets, "on the Windows runtime");
 }
 
 // Over the whole sweep, which makes every first draw the runtime can give:
