@@ -3,9 +3,9 @@
 // Chooses the secret secret_sweep times as the Windows image does, with the
 // image's own objects for it and the srand and rand of the runtime that the
 // image imports, each time 16 bytes deeper in the stack, so with a seed of its
-// own; writes each secret, as a decimal number, on a line of its own, and
-// exits with 0. Like the image, it links no C runtime start-up: the loader
-// enters start.
+// own, and then at the first secret_repeats depths again; writes each secret,
+// as a decimal number, on a line of its own, and exits with 0. Like the image, it links no C
+// runtime start-up: the loader enters start.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +30,10 @@ namespace {
 }  // namespace
 
 extern "C" [[noreturn]] void start() {
-  for (int depth = 0; depth < secret_sweep; ++depth) {
-    choose_below(16 * static_cast<std::size_t>(depth));
+  // The sweep, then its first depths again, with the generator far on: a
+  // secret that followed from anything but the seed would differ.
+  for (int draw = 0; draw < secret_sweep + secret_repeats; ++draw) {
+    choose_below(16 * static_cast<std::size_t>(draw % secret_sweep));
     // The whole value, so that a secret far outside the range shows as it is.
     (void)print_one("%lld\n", secret_number);
   }
