@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -230,6 +232,37 @@ TEST(Wine, ProcessEndsWithTheGame) {
     EXPECT_LT(end.ms_after_output, 2000) << ending.name << ": the process outlived the game";
     EXPECT_EQ(end.status, 0UL) << ending.name << ": the process ended with another's status";
   }
+}
+
+// A game that cannot start says why: Wine's error channel is on, and its
+// message names what is missing. The copy of the image imports a runtime DLL
+// that no prefix has, its name changed in the import table and no longer.
+TEST(Wine, AGameThatCannotStartSaysWhy) {
+  constexpr std::string_view imported = "api-ms-win-crt-stdio-l1-1-0.dll";
+  constexpr std::string_view missing = "api-ms-win-crt-nodll-l1-1-0.dll";
+  static_assert(imported.size() == missing.size());
+  std::ifstream image_file(WINDOWS_GUESS_PATH, std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(image_file)), {});
+  const std::size_t at = image.find(imported);
+  ASSERT_NE(at, std::string::npos) << WINDOWS_GUESS_PATH << " does not import " << imported;
+  image.replace(at, missing.size(), missing);
+
+  char folder[] = "/tmp/guess-wine-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr) << "no temporary folder";
+  const std::string copy = std::string(folder) + "/guess-without-a-dll.exe";
+  std::ofstream(copy, std::ios::binary) << image;
+  child c = start(under_wine({copy}));
+  const std::string output = read_to_end(c);
+  const exit_status ended = reap(c);
+  std::remove(copy.c_str());
+  rmdir(folder);
+
+  EXPECT_EQ(output, "") << "a game without " << missing << " played";
+  EXPECT_FALSE(ended == 0) << "a game without " << missing << " " << describe_status(ended);
+  EXPECT_NE(c.errors.find(missing), std::string::npos)
+      << "a game that cannot start for want of " << missing << " " << describe_status(ended)
+      << ", and standard error, where Wine says why, does not name it: "
+      << testing::PrintToString(c.errors);
 }
 
 // The games run with Wine's DLL overrides whole: mscoree and mshtml, which a
