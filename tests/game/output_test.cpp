@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -75,7 +76,8 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   // input ran dry.
   EXPECT_LE(writes, static_cast<long long>(output.size() / GetParam().block + 3))
       << GetParam().path() << " made " << writes << " write calls for " << output.size()
-      << " bytes of output, in blocks of " << GetParam().block;
+      << " bytes of output, " << output.size() / static_cast<std::size_t>(std::max(writes, 1LL))
+      << " bytes a write, where its blocks should be " << GetParam().block << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(, Output, testing::ValuesIn(players),
