@@ -18,6 +18,8 @@ mkdir -p "$prefix" || fail "cannot make $prefix"
 fixed=(setarch "$(uname -m)" -R)
 if ! "${fixed[@]}" true 2>/dev/null; then
   echo "note: setarch cannot turn address randomisation off here; Wine starts as it is"
+  # CI's machine can, so there the note is a fault.
+  [ "${GUESS_NO_SKIP:-}" = 1 ] && fault "setarch -R fails, where GUESS_NO_SKIP=1 says it works"
   fixed=()
 fi
 log=$(mktemp) || fail "cannot make a temporary file"
