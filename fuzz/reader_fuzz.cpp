@@ -55,6 +55,44 @@ bool refill(input_window& in) {
   return true;
 }
 
+// What one read made of the text, as the reader or the reference tells it.
+struct read_result {
+  int result;
+  std::int32_t value;
+  std::size_t consumed;
+};
+
+// Never a value the reader could leave by accident.
+constexpr std::int32_t untouched = 0x5eed5eed;
+
+void print_read(const char* who, const read_result& r) {
+  std::fprintf(stderr, "  %-10s result %d, ", who, r.result);
+  if (r.value == untouched) {
+    std::fprintf(stderr, "value untouched");
+  } else {
+    std::fprintf(stderr, "value %d", static_cast<int>(r.value));
+  }
+  std::fprintf(stderr, ", %zu bytes taken\n", r.consumed);
+}
+
+// The reader and the plain reference read the text differently: either may
+// be wrong, so both are told, with the text they read.
+[[noreturn]] void disagree(const char* on, std::string_view text, std::size_t at,
+                           const read_result& reader, const read_result& reference) {
+  std::fprintf(stderr,
+               "reader_fuzz: the reader and the reference differ in the %s, reading from offset "
+               "%zu of %zu\n",
+               on, at, text.size());
+  print_read("reader:", reader);
+  print_read("reference:", reference);
+  std::fprintf(stderr, "  the text from there:");
+  for (const char c : text.substr(at, 64)) {
+    std::fprintf(stderr, " %02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  }
+  std::fprintf(stderr, "%s\n", text.size() - at > 64 ? " ..." : "");
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,19 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   for (;;) {
     const reference_read expected = reference_scan(f.text, at);
-    // Never a value the reader could leave by accident.
-    constexpr std::int32_t untouched = 0x5eed5eed;
     std::int32_t value = untouched;
     const int result = scan_decimal(f, value);
     const std::size_t now = bytes_taken(f);
-    if (result != expected.result) {
-      fail("result differs from the reference", at);
+    const read_result reader{result, value, now - at};
+    const read_result reference{expected.result,
+                                expected.result == scan_converted ? expected.value : untouched,
+                                expected.consumed};
+    if (reader.result != reference.result) {
+      disagree("result", f.text, at, reader, reference);
     }
-    if (value != (result == scan_converted ? expected.value : untouched)) {
-      fail("value differs from the reference", at);
+    if (reader.value != reference.value) {
+      disagree("value stored", f.text, at, reader, reference);
     }
-    if (now - at != expected.consumed) {
-      fail("bytes taken differ from the reference", at);
+    if (reader.consumed != reference.consumed) {
+      disagree("bytes taken", f.text, at, reader, reference);
     }
     // A read that took nothing and found no number would find the same again.
     if (result == scan_end || (result == scan_no_number && now == at)) {

@@ -1,7 +1,6 @@
 // The console exchange of the Windows image, over the universal C runtime's
 // stdio.
 
-#include <cstdarg>
 #include <cstdint>
 
 #include "console.hpp"
@@ -41,11 +40,6 @@ constinit input_window standard_input{input_bytes, input_bytes, refill_from_stdi
 // written as a carriage return and a line feed. Over a pipe the runtime
 // buffers the text, so the game flushes before it waits; at the end the
 // runtime's exit, which the start routine calls, flushes it too.
-int show_message(const char* format, std::int64_t value) {
-  // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
-  // row, so value is the one slot, and a "%d" takes its low 32 bits.
-  return __stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), format,
-                                 nullptr, reinterpret_cast<va_list>(&value));
-}
+int show_message(const char* format, std::int64_t value) { return print_one(format, value); }
 
 void flush_output() { (void)fflush(__acrt_iob_func(standard_output_index)); }

@@ -1,9 +1,9 @@
 #pragma once
 
-// The few functions of the universal C runtime's stdio that the Windows image
-// uses. It links no C runtime start-up and imports from the runtime's DLLs
-// alone, so they are declared here rather than taken from headers that would
-// bring more along.
+// The few functions of the universal C runtime that the Windows image and its
+// test programs use. They link no C runtime start-up and import from the
+// runtime's DLLs alone, so the functions are declared here rather than taken
+// from headers that would bring more along.
 
 #include <cstdarg>
 #include <cstdint>
@@ -18,6 +18,8 @@ __declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream*
                                                   va_list arguments);
 __declspec(dllimport) int fflush(stream* out);
 __declspec(dllimport) int _read(int descriptor, void* bytes, unsigned count);
+// Flushes the runtime's streams and ends the whole process.
+__declspec(dllimport) [[noreturn]] void exit(int status);
 }
 
 // What __acrt_iob_func takes for standard output.
@@ -25,3 +27,14 @@ inline constexpr unsigned standard_output_index = 1;
 
 // Options word 0: the runtime's default behaviour.
 inline constexpr std::uint64_t default_options = 0;
+
+// Writes format to standard output, as printf does with value for its one
+// argument; returns what printf returns. On x86-64 Windows a va_list points at
+// the arguments' 8-byte slots in a row, so value is the one slot, and a "%d"
+// takes its low 32 bits. Taken by reference, so the slot is the caller's own,
+// with no copy.
+inline int print_one(const char* format, const std::int64_t& value) {
+  return __stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), format,
+                                 nullptr,
+                                 reinterpret_cast<va_list>(const_cast<std::int64_t*>(&value)));
+}

@@ -3,10 +3,7 @@
 // outlive the game with another status; exit ends the whole process, after the
 // runtime has flushed its streams.
 
+#include "console/stdio-win32.hpp"
 #include "game.hpp"
 
-extern "C" {
-__declspec(dllimport) [[noreturn]] void exit(int status);
-
-[[noreturn]] void start() { exit(play_game()); }
-}
+extern "C" [[noreturn]] void start() { exit(play_game()); }

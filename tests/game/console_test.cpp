@@ -55,6 +55,30 @@ constexpr char long_text[] =
     "%d is the number in this text, which is far longer than the sixty-four bytes that a "
     "cached expansion holds.\n";
 
+// The first byte where got and expected differ; npos when they are the same.
+std::size_t differ_at(const std::string& got, const std::string& expected) {
+  if (got == expected) {
+    return std::string::npos;
+  }
+  return static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin());
+}
+
+// How got differs from expected at byte at, whose block of the console began
+// at byte block_began or a whole number of blocks after: the sizes, the byte's
+// place in its block, and what was due and what came there, quoted from a
+// little before it.
+std::string told_at(const std::string& got, const std::string& expected, std::size_t at,
+                    std::size_t block_began) {
+  const std::size_t from = at - std::min<std::size_t>(at, 20);
+  return std::to_string(got.size()) + " bytes, not " + std::to_string(expected.size()) +
+         "; they differ from byte " + std::to_string(at) + ", byte " +
+         std::to_string((at - block_began) % console_block_size) + " of a block of " +
+         std::to_string(console_block_size) + ": from byte " + std::to_string(from) + " " +
+         testing::PrintToString(expected.substr(from, 60)) + " was due, and came " +
+         testing::PrintToString(got.substr(from, 60));
+}
+
 struct shown {
   const char* format;
   std::int64_t value;
@@ -90,10 +114,10 @@ TEST(Console, WritesEveryTextWholeAndInOrder) {
         << "show " << i << ", of " << testing::PrintToString(s.expected);
     expected += s.expected;
   }
-  ASSERT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "they differ from byte "
-                               << std::mismatch(got.begin(), got.end(), expected.begin()).first -
-                                      got.begin();
+  // The output began a block of its own.
+  if (const std::size_t at = differ_at(got, expected); at != std::string::npos) {
+    ADD_FAILURE() << told_at(got, expected, at, 0);
+  }
 }
 
 // Whatever room is left at the block's end, a text that does not fit there
@@ -114,14 +138,21 @@ TEST(Console, KeepsATextWholeAtTheEndOfTheBlock) {
     }
   });
   std::string expected;
+  std::vector<std::size_t> round_starts;
   for (std::size_t room = 0; room <= most_room; ++room) {
     EXPECT_EQ(counts[room], static_cast<int>(long_expanded.size())) << room << " bytes of room";
+    round_starts.push_back(expected.size());
     expected += std::string(console_block_size - room, '.') + long_expanded;
   }
-  EXPECT_TRUE(got == expected)
-      << got.size() << " bytes, not " << expected.size() << "; they differ from byte "
-      << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
-             got.begin();
+  // Each round flushed first, so its dots began a block, and the long text
+  // came with room bytes left in it.
+  if (const std::size_t at = differ_at(got, expected); at != std::string::npos) {
+    const auto room = static_cast<std::size_t>(
+        std::upper_bound(round_starts.begin(), round_starts.end(), at) - round_starts.begin() - 1);
+    ADD_FAILURE() << "with " << room << " bytes of room left in the block for the "
+                  << long_expanded.size()
+                  << "-byte text: " << told_at(got, expected, at, round_starts[room]);
+  }
 }
 
 // Larger than the whole output block: it cannot be buffered, so it is written

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "console/console_block.hpp"
 #include "harness/process.hpp"
+#include "harness/skip.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
 
@@ -68,13 +70,14 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   expected += prompt;
   EXPECT_TRUE(same_output(output, expected));
   if (writes == -1) {
-    GTEST_SKIP() << "this kernel keeps no count of a process's writes";
+    GUESS_SKIP() << no_write_count;
   }
   // One write a full block, one more for the last part, one for each time the
   // input ran dry.
   EXPECT_LE(writes, static_cast<long long>(output.size() / GetParam().block + 3))
       << GetParam().path() << " made " << writes << " write calls for " << output.size()
-      << " bytes of output, in blocks of " << GetParam().block;
+      << " bytes of output, " << output.size() / static_cast<std::size_t>(std::max(writes, 1LL))
+      << " bytes a write, where its blocks should be " << GetParam().block << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(, Output, testing::ValuesIn(players),

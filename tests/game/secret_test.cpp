@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <ctime>
 #include <string>
@@ -11,6 +10,8 @@
 #include "harness/driver.hpp"
 #include "harness/process.hpp"
 #include "harness/secret_sample.hpp"
+#include "harness/secret_spread.hpp"
+#include "harness/skip.hpp"
 #include "harness/transcripts.hpp"
 
 namespace {
@@ -23,9 +24,9 @@ constexpr int side_by_side = 8;
 
 TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   if (!stack_can_be_pinned()) {
-    GTEST_SKIP() << "address randomisation cannot be turned off here (personality is refused)";
+    GUESS_SKIP() << stack_not_pinnable;
   }
-  std::array<int, 16> seen{};
+  std::vector<long long> secrets;
   int faulty = 0;
   std::string first_fault;
   // A fault the first games show, the rest would only repeat.
@@ -43,25 +44,21 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
       if (secret.number == 0 && faulty++ == 0) {
         first_fault = secret.failure;
       }
-      ++seen[static_cast<std::size_t>(secret.number)];
+      secrets.push_back(secret.number);
     }
   }
   if (HasFailure()) {
     return;
   }
   EXPECT_EQ(faulty, 0) << "games with no secret from 1 to 15; the first: " << first_fault;
-  for (int number = 1; number <= 15; ++number) {
-    const int count = seen[static_cast<std::size_t>(number)];
-    EXPECT_GE(count, secret_fewest) << number << " came up too seldom";
-    EXPECT_LE(count, secret_most) << number << " came up too often";
-  }
+  expect_even_spread(secrets, "natively");
 }
 
 // The stack is the only seed: with it pinned, games a few seconds apart
 // choose the same number, which one seeded from the clock would not.
 TEST(Secret, DependsOnNothingButTheStack) {
   if (!stack_can_be_pinned()) {
-    GTEST_SKIP() << "address randomisation cannot be turned off here (personality is refused)";
+    GUESS_SKIP() << stack_not_pinnable;
   }
   const known_secret first = learn_secret(native_runner().how, "\n");
   ASSERT_EQ(first.failure, "");

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "console/console_block.hpp"
 #include "harness/process.hpp"
+#include "harness/skip.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
 
@@ -48,6 +51,11 @@ bool stop_and_continue(child& c) {
 // stopped and continued, which ends that write with the count of what went.
 // The rest of the block must follow, not its start again.
 TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
+  // A pipe takes a write of PIPE_BUF bytes or fewer whole, or waits: only a
+  // larger block is ever cut.
+  ASSERT_GT(console_block_size, std::size_t{PIPE_BUF})
+      << "the console writes blocks of " << console_block_size << " bytes, which a pipe takes "
+      << "whole (PIPE_BUF is " << PIPE_BUF << "), so no stop can cut a write in the middle";
   // Several blocks of output, so that writes wait well before the end.
   constexpr int turns = 8000;
   constexpr int stops = 8;
@@ -62,11 +70,13 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   how.input_fd = fileno(file);
   child c = start(how);
   if (io_count(c.pid, "wchar:") == -1) {
-    finish(c);
     std::fclose(file);
-    GTEST_SKIP() << "this kernel keeps no count of a process's writes";
+    GUESS_SKIP() << no_write_count;
   }
   std::string output;
+  // The game's writes as last counted while it ran: bytes, and calls.
+  long long bytes_written = 0;
+  long long write_calls = 0;
   // Whether the game sleeps in a write that has already put some bytes into
   // the pipe: more lie in the pipe, or were taken from it, than its finished
   // writes returned. A write that has put none waits for room, which a read
@@ -77,6 +87,11 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
     }
     int queued = 0;
     const long long written = io_count(c.pid, "wchar:");
+    const long long calls = io_count(c.pid, "syscw:");
+    if (written != -1 && calls > 0) {
+      bytes_written = written;
+      write_calls = calls;
+    }
     if (ioctl(c.from_child, FIONREAD, &queued) != 0 || queued == 0) {
       return false;
     }
@@ -87,11 +102,20 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
     const ssize_t count = read(c.from_child, some, sizeof some);
     if (count > 0) {
       output.append(some, static_cast<std::size_t>(count));
+      c.output_bytes += static_cast<std::size_t>(count);
     }
     return false;
   };
   for (int stop = 0; stop < stops; ++stop) {
-    if (!wait_until(c, "a write cut in the middle", cut_in_the_middle) || !stop_and_continue(c)) {
+    if (!wait_until(c, "a write cut in the middle", cut_in_the_middle)) {
+      ADD_FAILURE() << "when last counted while it ran, the game had written " << bytes_written
+                    << " bytes in " << write_calls << " write calls, "
+                    << (write_calls > 0 ? bytes_written / write_calls : 0)
+                    << " bytes a write, where the console's block is " << console_block_size
+                    << " bytes; a pipe takes a write of " << PIPE_BUF << " bytes or fewer whole";
+      break;
+    }
+    if (!stop_and_continue(c)) {
       break;
     }
   }

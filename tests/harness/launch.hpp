@@ -48,6 +48,11 @@ void require(bool ok, const char* what);
 // pin_stack does; container sandboxes often refuse it.
 bool stack_can_be_pinned();
 
+// Why a test that needs the stack pinned skips where it cannot be.
+inline constexpr const char* stack_not_pinnable =
+    "address randomisation cannot be turned off here (personality is refused), so the stack "
+    "cannot be pinned and no game's secret is known";
+
 // The descriptors a child starts with as its standard input, output and
 // error: the parent's own, closed_stream or inherited_stream.
 struct standard_streams {

@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <utility>
+
+#include "skip.hpp"
 
 namespace {
 
@@ -269,7 +272,10 @@ long long own_write_calls() {
 
 }  // namespace
 
-exit_status finish(child& c, rusage* usage) {
+exit_status reap(child& c, rusage* usage) {
+  if (c.reaped) {
+    return c.ended;
+  }
   close_fd(c.to_child);
   close_fd(c.from_child);
   wait_for_end(c);
@@ -285,11 +291,61 @@ exit_status finish(child& c, rusage* usage) {
   if (writes_before != -1 && writes_after != -1) {
     c.write_calls = writes_after - writes_before;
   }
+  c.reaped = true;
+  c.ended = status_of(wait_status);
+  return c.ended;
+}
+
+exit_status finish(child& c, rusage* usage) {
+  const exit_status ended = reap(c, usage);
   if (!c.errors.empty()) {
     ADD_FAILURE() << "the program wrote to standard error: "
                   << testing::PrintToString(c.errors.substr(0, 2000));
   }
-  return status_of(wait_status);
+  return ended;
+}
+
+exit_status stop(child& c) {
+  if (!c.reaped) {
+    kill(c.pid, SIGKILL);
+    c.killed = true;
+  }
+  return reap(c);
+}
+
+child::child(child&& other) noexcept
+    : pid(std::exchange(other.pid, -1)),
+      to_child(std::exchange(other.to_child, -1)),
+      from_child(std::exchange(other.from_child, -1)),
+      errors_from_child(std::exchange(other.errors_from_child, -1)),
+      deadline(other.deadline),
+      unread(std::move(other.unread)),
+      errors(std::move(other.errors)),
+      output_bytes(other.output_bytes),
+      fed(other.fed),
+      killed(other.killed),
+      reaped(std::exchange(other.reaped, false)),
+      ended(other.ended),
+      write_calls(other.write_calls) {}
+
+child& child::operator=(child&& other) noexcept {
+  if (this != &other) {
+    this->~child();
+    new (this) child(std::move(other));
+  }
+  return *this;
+}
+
+child::~child() {
+  for (int* fd : {&to_child, &from_child, &errors_from_child}) {
+    close_fd(*fd);
+  }
+  // Nobody waited for it, so nobody wants it: a test that gave up early.
+  if (pid != -1 && !reaped) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    }
+  }
 }
 
 long long io_count(pid_t pid, std::string_view counter) {
@@ -365,4 +421,18 @@ std::FILE* file_holding(std::string_view bytes) {
     return nullptr;
   }
   return file;
+}
+
+bool skips_are_faults() {
+  const char* value = std::getenv("GUESS_NO_SKIP");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+testing::TestPartResult::Type skip_kind() {
+  return skips_are_faults() ? testing::TestPartResult::kFatalFailure
+                            : testing::TestPartResult::kSkip;
+}
+
+const char* skip_prefix() {
+  return skips_are_faults() ? "GUESS_NO_SKIP=1 says this machine can run every check, yet: " : "";
 }

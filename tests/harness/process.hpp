@@ -21,7 +21,19 @@
 inline constexpr std::chrono::seconds child_deadline{60};
 inline constexpr std::size_t output_cap = std::size_t{8} << 20;
 
-// A program started with pipes on its standard input, output and error.
+// How a child ended: with an exit status, or by a signal.
+struct exit_status {
+  int code = -1;   // the status it exited with
+  int signal = 0;  // the signal that ended it; 0 when it exited
+  friend bool operator==(const exit_status& s, int expected) {
+    return s.signal == 0 && s.code == expected;
+  }
+};
+
+// A program started with pipes on its standard input, output and error. It
+// owns them and the process: when it goes, it closes what is still open and
+// kills and reaps a child that no one waited for, so that no test leaves a
+// process or a descriptor behind, however it ends. Moved, never copied.
 struct child {
   pid_t pid = -1;
   int to_child = -1;           // the child's standard input
@@ -37,18 +49,21 @@ struct child {
   // All that the test wrote to the child's standard input.
   std::size_t fed = 0;
   bool killed = false;
+  // Waited for, so pid names no process of ours any more; how it ended.
+  bool reaped = false;
+  exit_status ended{};
   // Once finished: how many write calls the child made, or -1 when the kernel
   // keeps no count.
   long long write_calls = -1;
-};
 
-// How a child ended: with an exit status, or by a signal.
-struct exit_status {
-  int code = -1;   // the status it exited with
-  int signal = 0;  // the signal that ended it; 0 when it exited
-  friend bool operator==(const exit_status& s, int expected) {
-    return s.signal == 0 && s.code == expected;
-  }
+  child() = default;
+  child(pid_t started, int input, int output, int errors_pipe = -1)
+      : pid(started), to_child(input), from_child(output), errors_from_child(errors_pipe) {}
+  child(child&& other) noexcept;
+  child& operator=(child&& other) noexcept;
+  child(const child&) = delete;
+  child& operator=(const child&) = delete;
+  ~child();
 };
 
 // "exited with status 0", or "ended by signal 11 (Segmentation fault)".
@@ -78,10 +93,22 @@ std::string read_to_end(child& c);
 // counts the test's own pages the child was forked with, so fork it while the test holds little.
 exit_status finish(child& c, rusage* usage = nullptr);
 
+// Waits for the child and returns how it ended, taking what waits on its
+// standard error into c.errors without judging it: for a child whose errors
+// are expected, such as a program that cannot start. finish is reap and the
+// check that the errors are empty.
+exit_status reap(child& c, rusage* usage = nullptr);
+
+// Kills the child, unless it was reaped already, and reaps it; how it ended.
+exit_status stop(child& c);
+
 // A counter of what the process has read and written, from /proc/PID/io, such
 // as "syscw:" (write calls) or "wchar:" (bytes its writes returned); -1 when
 // the kernel keeps none.
 long long io_count(pid_t pid, std::string_view counter);
+
+// Why a test that counts a child's writes skips where io_count finds none.
+inline constexpr const char* no_write_count = "this kernel keeps no count of a process's writes";
 
 // The run state of a process, from /proc/PID/stat: 'S' asleep, 'T' stopped,
 // 'Z' ended, '?' when it cannot be read.

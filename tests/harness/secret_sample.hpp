@@ -29,3 +29,8 @@ inline constexpr int secret_most = 922;
 // every one of the 32,768 first draws, 32,760 to 32,767 among them, where a
 // draw divided by RAND_MAX / 15 gives 16. The test works the gap out again.
 inline constexpr int secret_sweep = 40000;
+
+// How many of the sweep's first depths the Windows test program draws at
+// again after the sweep: with a chance of 1/15 that two draws agree, this
+// many agree by chance with odds of some 1e-301.
+inline constexpr int secret_repeats = 256;

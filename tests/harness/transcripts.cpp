@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "skip.hpp"
 #include "texts.hpp"
 
 std::string typed(std::string_view input, int secret) {
@@ -174,9 +175,7 @@ namespace {
 
 known_secret learn_from_two_games(const runner& r) {
   if (r.stack == same_stack::pinned && !stack_can_be_pinned()) {
-    return {.skip =
-                "address randomisation cannot be turned off here (personality is refused), "
-                "so the stack cannot be pinned and no game's secret is known"};
+    return {.skip = stack_not_pinnable};
   }
   const known_secret first = learn_secret(r.how, r.line_end);
   if (first.number == 0) {
@@ -205,4 +204,23 @@ const known_secret& secret_of(const runner& r) {
     at->second = learn_from_two_games(r);
   }
   return at->second;
+}
+
+namespace {
+
+void fail_or_skip(const known_secret& secret) {
+  if (!secret.failure.empty()) {
+    FAIL() << secret.failure;
+  }
+  if (!secret.skip.empty()) {
+    GUESS_SKIP() << secret.skip;
+  }
+}
+
+}  // namespace
+
+int secret_for_test(const runner& r) {
+  const known_secret& secret = secret_of(r);
+  fail_or_skip(secret);
+  return secret.number;
 }

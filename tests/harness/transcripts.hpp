@@ -145,3 +145,8 @@ const runner& native_runner();
 
 // The secret of the games r starts, from two of them, learnt once a process.
 const known_secret& secret_of(const runner& r);
+
+// The secret of the games r starts, as secret_of learns it; 0 when it is not
+// known, with the test failed or, where the platform leaves it to chance,
+// skipped. A test that gets 0 returns.
+int secret_for_test(const runner& r);

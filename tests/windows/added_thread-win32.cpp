@@ -33,34 +33,23 @@ constexpr std::size_t delay_at = 15;
 constexpr std::size_t exit_at = 32;
 
 thread_code make_thread_code(const void* delay, const void* exit_thread) {
+  // One instruction a line, as a disassembler shows them.
+  // clang-format off
   thread_code code = {
       {
-          0x48, 0x83,
-          0xec, 0x28,  // sub rsp, 40
-          0x31, 0xc9,  // xor ecx, ecx
-          0x48, 0x8d,
-          0x15, 0x23,
-          0x00, 0x00,
-          0x00,  // lea rdx, [rip + 35]: interval
-          0x48, 0xb8,
-          0,    0,
-          0,    0,
-          0,    0,
-          0,    0,     // mov rax, NtDelayExecution
-          0xff, 0xd0,  // call rax
-          0xb9, added_thread_status,
-          0,    0,
-          0,  // mov ecx, added_thread_status
-          0x48, 0xb8,
-          0,    0,
-          0,    0,
-          0,    0,
-          0,    0,     // mov rax, RtlExitUserThread
-          0xff, 0xd0,  // call rax
-          0xcc,        // int3
+          0x48, 0x83, 0xec, 0x28,                    // sub rsp, 40
+          0x31, 0xc9,                                // xor ecx, ecx
+          0x48, 0x8d, 0x15, 0x23, 0x00, 0x00, 0x00,  // lea rdx, [rip + 35]: interval
+          0x48, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0,        // mov rax, NtDelayExecution
+          0xff, 0xd0,                                // call rax
+          0xb9, added_thread_status, 0, 0, 0,        // mov ecx, added_thread_status
+          0x48, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0,        // mov rax, RtlExitUserThread
+          0xff, 0xd0,                                // call rax
+          0xcc,                                      // int3
       },
       -static_cast<LONGLONG>(sleep_ms) * 10000,
   };
+  // clang-format on
   std::memcpy(code.bytes + delay_at, &delay, sizeof delay);
   std::memcpy(code.bytes + exit_at, &exit_thread, sizeof exit_thread);
   return code;

@@ -7,12 +7,9 @@
 // where the runtime ends the input. Like the image, it links no C runtime
 // start-up: the loader enters start.
 
-#include <cstdarg>
 #include <cstdint>
 
 #include "console/stdio-win32.hpp"
-
-extern "C" __declspec(dllimport) [[noreturn]] void exit(int status);
 
 namespace {
 
@@ -25,10 +22,7 @@ extern "C" [[noreturn]] void start() {
   for (int count = 0; (count = _read(0, input_bytes, sizeof input_bytes)) > 0;) {
     total += count;
   }
-  // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
-  // row, so total is the one slot.
-  (void)__stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), "%lld",
-                                nullptr, reinterpret_cast<va_list>(&total));
+  (void)print_one("%lld", total);
   (void)fflush(__acrt_iob_func(standard_output_index));
   exit(0);
 }

@@ -3,11 +3,10 @@
 // Chooses the secret secret_sweep times as the Windows image does, with the
 // image's own objects for it and the srand and rand of the runtime that the
 // image imports, each time 16 bytes deeper in the stack, so with a seed of its
-// own; writes each secret, as a decimal number, on a line of its own, and
-// exits with 0. Like the image, it links no C runtime start-up: the loader
-// enters start.
+// own, and then at the first secret_repeats depths again; writes each secret,
+// as a decimal number, on a line of its own, and exits with 0. Like the image, it links no C
+// runtime start-up: the loader enters start.
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,17 +15,7 @@
 #include "game/state.hpp"
 #include "harness/secret_sample.hpp"
 
-extern "C" __declspec(dllimport) [[noreturn]] void exit(int status);
-
 namespace {
-
-// The whole value, so that a secret far outside the range shows as it is.
-void write_secret(std::int64_t secret) {
-  // On x86-64 Windows a va_list points at the arguments' 8-byte slots in a
-  // row, so secret is the one slot.
-  (void)__stdio_common_vfprintf(default_options, __acrt_iob_func(standard_output_index), "%lld\n",
-                                nullptr, reinterpret_cast<va_list>(&secret));
-}
 
 // Chooses the secret with the stack padded by bytes, a multiple of 16, so that
 // choose_secret_number's frame, and the local it seeds from, lie that much
@@ -41,9 +30,12 @@ void write_secret(std::int64_t secret) {
 }  // namespace
 
 extern "C" [[noreturn]] void start() {
-  for (int depth = 0; depth < secret_sweep; ++depth) {
-    choose_below(16 * static_cast<std::size_t>(depth));
-    write_secret(secret_number);
+  // The sweep, then its first depths again, with the generator far on: a
+  // secret that followed from anything but the seed would differ.
+  for (int draw = 0; draw < secret_sweep + secret_repeats; ++draw) {
+    choose_below(16 * static_cast<std::size_t>(draw % secret_sweep));
+    // The whole value, so that a secret far outside the range shows as it is.
+    (void)print_one("%lld\n", secret_number);
   }
   (void)fflush(__acrt_iob_func(standard_output_index));
   exit(0);

@@ -16,15 +16,17 @@
 
 #include "harness/process.hpp"
 #include "harness/secret_sample.hpp"
+#include "harness/secret_spread.hpp"
 #include "wine.hpp"
 
 namespace {
 
-// What the test program wrote: the secrets, in order of depth, or why they
-// could not be read.
+// What the test program wrote: the secrets of the sweep, in order of depth,
+// those of its first depths drawn again, or why they could not be read.
 struct draws {
-  std::vector<long long> secrets;
-  std::string failure;
+  std::vector<long long> secrets{};
+  std::vector<long long> again{};
+  std::string failure{};
 };
 
 // Parses lines of a decimal number each, as the runtime's text mode ends
@@ -58,14 +60,17 @@ const draws& windows_draws() {
   static const draws d = [] {
     const outcome o = run(under_wine({SECRET_DRAWS_PATH}), "");
     if (o.status != 0) {
-      return draws{{},
-                   "secret_draws " + describe_status(o.status) +
-                       ", having written: " + o.output.substr(0, 200)};
+      return draws{.failure = "secret_draws " + describe_status(o.status) +
+                              ", having written: " + o.output.substr(0, 200)};
     }
     draws parsed = parse_draws(o.output);
-    if (parsed.failure.empty() && parsed.secrets.size() != static_cast<std::size_t>(secret_sweep)) {
+    constexpr auto sweep = static_cast<std::size_t>(secret_sweep);
+    if (parsed.failure.empty() && parsed.secrets.size() != sweep + secret_repeats) {
       parsed.failure = "secret_draws wrote " + std::to_string(parsed.secrets.size()) +
-                       " secrets, not " + std::to_string(secret_sweep);
+                       " secrets, not " + std::to_string(sweep + secret_repeats);
+    } else if (parsed.failure.empty()) {
+      parsed.again.assign(parsed.secrets.begin() + sweep, parsed.secrets.end());
+      parsed.secrets.resize(sweep);
     }
     return parsed;
   }();
@@ -99,22 +104,7 @@ TEST(WindowsSecret, SweepReachesEveryValueOfTheFirstDraw) {
 TEST(WindowsSecret, EveryNumberComesUpAboutEquallyOften) {
   const draws& d = windows_draws();
   ASSERT_EQ(d.failure, "");
-  std::array<int, 16> seen{};
-  int outside = 0;
-  for (int k = 0; k < secret_sample; ++k) {
-    const long long secret = d.secrets[static_cast<std::size_t>(k)];
-    if (secret < 1 || secret > 15) {
-      ++outside;
-    } else {
-      ++seen[static_cast<std::size_t>(secret)];
-    }
-  }
-  EXPECT_EQ(outside, 0) << "secrets outside 1 to 15 among the first " << secret_sample;
-  for (int number = 1; number <= 15; ++number) {
-    const int count = seen[static_cast<std::size_t>(number)];
-    EXPECT_GE(count, secret_fewest) << number << " came up too seldom on the Windows runtime";
-    EXPECT_LE(count, secret_most) << number << " came up too often on the Windows runtime";
-  }
+  expect_even_spread(d.secrets, "on the Windows runtime");
 }
 
 // Over the whole sweep, which makes every first draw the runtime can give:
@@ -139,6 +129,26 @@ TEST(WindowsSecret, EveryNumberAndNothingElseOverTheSweep) {
     EXPECT_GT(seen[static_cast<std::size_t>(number)], 0)
         << number << " never came up in " << d.secrets.size() << " Windows secrets";
   }
+}
+
+// The stack's depth is the only seed: drawn at the same depth again, with the
+// generator's state far on, the secret is the same, as the native game's is
+// from run to run. Without srand the draws would go on along one sequence.
+TEST(WindowsSecret, SameDepthGivesTheSameSecret) {
+  const draws& d = windows_draws();
+  ASSERT_EQ(d.failure, "");
+  int differ = 0;
+  std::string first;
+  for (std::size_t k = 0; k < d.again.size(); ++k) {
+    if (d.again[k] != d.secrets[k] && differ++ == 0) {
+      first = "at depth " + std::to_string(16 * k) + " bytes, " + std::to_string(d.secrets[k]) +
+              " in the sweep and " + std::to_string(d.again[k]) + " again";
+    }
+  }
+  EXPECT_EQ(differ, 0) << "of " << d.again.size()
+                       << " depths drawn at again after the sweep, this many chose another "
+                          "secret on the Windows runtime; the first "
+                       << first;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ mkdir -p "$prefix" || fail "cannot make $prefix"
 fixed=(setarch "$(uname -m)" -R)
 if ! "${fixed[@]}" true 2>/dev/null; then
   echo "note: setarch cannot turn address randomisation off here; Wine starts as it is"
+  # CI's machine can, so there the note is a fault.
+  [ "${GUESS_NO_SKIP:-}" = 1 ] && fault "setarch -R fails, where GUESS_NO_SKIP=1 says it works"
   fixed=()
 fi
 log=$(mktemp) || fail "cannot make a temporary file"
@@ -28,7 +30,7 @@ trap 'rm -f "$log"' EXIT
 # without the lock's descriptor, so the lock ends with the script.
 exec 9>>"$prefix.lock" || fail "cannot open $prefix.lock"
 flock -w 280 9 || fail "another run held $prefix.lock for 280 s"
-for _ in 1 2 3; do
+for attempt in 1 2 3; do
   # Refused, and no harm, when a server runs in the prefix already.
   "${fixed[@]}" "$server" -p30 </dev/null >/dev/null 2>&1 9>&- ||
     echo "a wineserver was running for $prefix"
@@ -37,11 +39,28 @@ for _ in 1 2 3; do
   "${fixed[@]}" "$loader" wineboot </dev/null >"$log" 2>&1 9>&-
   status=$?
   [ "$status" = 0 ] && break
-  echo "wineboot ended with status $status; Wine said:"
+  echo "wineboot ended with status $status at try $attempt; Wine said:"
   cat "$log"
   # Another run's server that ended just as wineboot came resets it at once. Once that server has
   # gone, which takes it a moment, the next try starts one of this run's own.
   deadline 10 "$server" -w </dev/null >/dev/null 2>&1 9>&-
 done
 [ "$status" = 0 ] || fail "wineboot ended with status $status, 3 times"
+
+# The lock ends with this script. Had the server or a service kept its descriptor, it would hold
+# the lock for as long as it lives, and the next run's set-up would wait for it; another run's
+# set-up alone may hold it now.
+exec 9>&-
+if ! flock -n "$prefix.lock" true; then
+  lock=$(realpath "$prefix.lock")
+  for fd in /proc/[0-9]*/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$lock" ] || continue
+    pid=${fd#/proc/}
+    pid=${pid%%/*}
+    holder=$(cat "/proc/$pid/comm" 2>/dev/null) || continue
+    [ "$holder" = wine_session.sh ] ||
+      fault "$holder (pid $pid) holds $prefix.lock once the set-up is done: the next run would wait"
+  done
+fi
 echo "wineserver running for $prefix ($(du -sh "$prefix" | cut -f1))"
+finish

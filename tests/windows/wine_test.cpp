@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,23 +78,24 @@ class HeldServer : public testing::Environment {
     // of its own or finds another run's.
     std::string said;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-      holder_ = start(wine.how);
+      child holder = start(wine.how);
       std::string output;
       std::string errors;
-      if (reached_prompt(holder_, output, errors)) {
-        holder_.errors = errors;
+      if (reached_prompt(holder, output, errors)) {
+        holder.errors = errors;
+        holder_ = std::move(holder);
         return;
       }
-      kill(holder_.pid, SIGKILL);
-      int wait_status = 0;
-      waitpid(holder_.pid, &wait_status, 0);
-      said += "\n  try " + std::to_string(attempt) + ": status " +
-              std::to_string(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1) + ", output " +
-              testing::PrintToString(output) + ", Wine said " + testing::PrintToString(errors);
-      for (int* fd : {&holder_.to_child, &holder_.from_child, &holder_.errors_from_child}) {
-        close(*fd);
-      }
-      holder_ = {};
+      const exit_status ended = stop(holder);
+      errors += holder.errors;
+      // Standard error is Wine's and the game's alike: a prompt there is the
+      // game's, sent to the wrong stream.
+      said += "\n  try " + std::to_string(attempt) + ": " + describe_status(ended) + ", output " +
+              testing::PrintToString(output) + ", standard error " +
+              testing::PrintToString(errors) +
+              (errors.find(prompt) != std::string::npos
+                   ? " (the game's prompt, on standard error rather than output)"
+                   : "");
     }
     ADD_FAILURE() << "no game held the wineserver; the tests play without one:" << said;
   }
@@ -108,14 +109,12 @@ class HeldServer : public testing::Environment {
       return;
     }
     EXPECT_EQ(read_to_end(holder_), "");
-    close(holder_.errors_from_child);
-    holder_.errors_from_child = -1;
+    const exit_status ended = reap(holder_);
     if (!holder_.errors.empty()) {
       std::printf("The prefix's start, in the game that held the wineserver, said %s\n",
                   testing::PrintToString(holder_.errors).c_str());
     }
-    holder_.errors.clear();
-    EXPECT_EQ(finish(holder_), 0) << "the game that held the wineserver";
+    EXPECT_EQ(ended, 0) << "the game that held the wineserver";
   }
 
  private:
@@ -211,18 +210,21 @@ process_end split_report(const std::string& output) {
 // ends and whatever threads it has besides its own; it is not left to the
 // added thread, which is still asleep.
 TEST(Wine, ProcessEndsWithTheGame) {
-  const known_secret& secret = secret_of(wine);
   const struct {
     const char* name;
     std::string_view input;
     std::string_view answers;
-  } endings[] = {{"win", "{s}\n", "PW"}, {"end_of_input", "", "P"}, {"letter", "a\n", "P"}};
+  } endings[] = {{"end_of_input", "", "P"}, {"letter", "a\n", "P"}, {"win", "{s}\n", "PW"}};
   for (const auto& ending : endings) {
-    if (ending.input.find("{s}") != std::string_view::npos && secret.number == 0) {
-      ADD_FAILURE() << ending.name << ": no secret known: " << secret.failure << secret.skip;
-      continue;
+    int number = 0;
+    if (ending.input.find("{s}") != std::string_view::npos) {
+      SCOPED_TRACE(ending.name);
+      number = secret_for_test(wine);
+      if (number == 0) {
+        return;
+      }
     }
-    const outcome o = run(hosted.how, typed(ending.input, secret.number));
+    const outcome o = run(hosted.how, typed(ending.input, number));
     EXPECT_EQ(o.status, 0) << ending.name << ": the host failed";
     const process_end end = split_report(o.output);
     EXPECT_EQ(end.output, expected_output(ending.answers, "\r\n")) << ending.name;
@@ -230,6 +232,37 @@ TEST(Wine, ProcessEndsWithTheGame) {
     EXPECT_LT(end.ms_after_output, 2000) << ending.name << ": the process outlived the game";
     EXPECT_EQ(end.status, 0UL) << ending.name << ": the process ended with another's status";
   }
+}
+
+// A game that cannot start says why: Wine's error channel is on, and its
+// message names what is missing. The copy of the image imports a runtime DLL
+// that no prefix has, its name changed in the import table and no longer.
+TEST(Wine, AGameThatCannotStartSaysWhy) {
+  constexpr std::string_view imported = "api-ms-win-crt-stdio-l1-1-0.dll";
+  constexpr std::string_view missing = "api-ms-win-crt-nodll-l1-1-0.dll";
+  static_assert(imported.size() == missing.size());
+  std::ifstream image_file(WINDOWS_GUESS_PATH, std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(image_file)), {});
+  const std::size_t at = image.find(imported);
+  ASSERT_NE(at, std::string::npos) << WINDOWS_GUESS_PATH << " does not import " << imported;
+  image.replace(at, missing.size(), missing);
+
+  char folder[] = "/tmp/guess-wine-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr) << "no temporary folder";
+  const std::string copy = std::string(folder) + "/guess-without-a-dll.exe";
+  std::ofstream(copy, std::ios::binary) << image;
+  child c = start(under_wine({copy}));
+  const std::string output = read_to_end(c);
+  const exit_status ended = reap(c);
+  std::remove(copy.c_str());
+  rmdir(folder);
+
+  EXPECT_EQ(output, "") << "a game without " << missing << " played";
+  EXPECT_FALSE(ended == 0) << "a game without " << missing << " " << describe_status(ended);
+  EXPECT_NE(c.errors.find(missing), std::string::npos)
+      << "a game that cannot start for want of " << missing << " " << describe_status(ended)
+      << ", and standard error, where Wine says why, does not name it: "
+      << testing::PrintToString(c.errors);
 }
 
 // The games run with Wine's DLL overrides whole: mscoree and mshtml, which a

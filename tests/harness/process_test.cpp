@@ -1,0 +1,165 @@
+// The harness's own checks, each given the fault it is there to catch: a
+// check loosened here would let that fault through every test built on it.
+
+#include "process.hpp"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "skip.hpp"
+
+namespace {
+
+start_options shell(const char* script) { return {.command = {"/bin/sh", "-c", script}}; }
+
+// Whether pid is a process of ours that nobody has reaped: waitpid finds
+// it, ended or not.
+bool unreaped(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+TEST(Harness, FinishFailsAChildThatWritesToStandardError) {
+  child c = start(shell("echo a warning >&2; echo output"));
+  EXPECT_EQ(read_to_end(c), "output\n");
+  EXPECT_NONFATAL_FAILURE(finish(c), "the program wrote to standard error: \"a warning\\n\"");
+}
+
+// Standard error written after the output has ended, just before the exit, is
+// still seen.
+TEST(Harness, FinishSeesStandardErrorWrittenLast) {
+  child c = start(shell("exec >&-; sleep 0.1; echo late >&2"));
+  EXPECT_EQ(read_to_end(c), "");
+  EXPECT_NONFATAL_FAILURE(finish(c), "\"late\\n\"");
+}
+
+TEST(Harness, ReadUntilFailsWhenTheOutputEndsFirst) {
+  child c = start(shell("printf 'some output'"));
+  EXPECT_NONFATAL_FAILURE(read_until(c, "a marker"),
+                          "the output ended before \"a marker\" came; what came after the output "
+                          "taken before: \"some output\"");
+  EXPECT_EQ(finish(c), 0);
+}
+
+TEST(Harness, AChildThatWritesTooMuchIsKilled) {
+  child c = start({.command = {"/usr/bin/head", "-c", "9000000", "/dev/zero"}});
+  EXPECT_NONFATAL_FAILURE(read_to_end(c), "the program wrote more than 8 MiB");
+  EXPECT_EQ(finish(c).signal, SIGKILL);
+}
+
+// A test that returns early leaves no process behind: not one still running,
+// and not one ended and never reaped.
+TEST(Harness, AChildIsReapedWhenItGoes) {
+  pid_t running = -1;
+  pid_t ended = -1;
+  {
+    child forever = start(shell("exec sleep 1000"));
+    child quick = start(shell("exit 3"));
+    running = forever.pid;
+    ended = quick.pid;
+    ASSERT_TRUE(unreaped(running));
+  }
+  EXPECT_FALSE(unreaped(running))
+      << "a child still running when its test was done was left unreaped";
+  EXPECT_FALSE(unreaped(ended))
+      << "a child that had ended before its test was done was left unreaped";
+}
+
+// A child moved, as start returns it and a vector holds it, is still the one
+// process, reaped once by its last owner.
+TEST(Harness, AMovedChildIsReapedByItsLastOwner) {
+  std::vector<child> children;
+  for (int i = 0; i < 3; ++i) {
+    children.push_back(start(shell("read line; echo \"got $line\"")));
+  }
+  child last = std::move(children.back());
+  children.pop_back();
+  for (child* c : {&children[0], &children[1], &last}) {
+    ASSERT_TRUE(unreaped(c->pid)) << "a moved child was reaped by the owner it left";
+    send(*c, "it\n");
+    EXPECT_EQ(read_to_end(*c), "got it\n");
+    EXPECT_EQ(finish(*c), 0);
+  }
+}
+
+// A skip, or under GUESS_NO_SKIP=1 a failure that gives the skip's reason.
+void skip_for_want_of_a_tool() { GUESS_SKIP() << "no such tool here"; }
+
+TEST(Harness, ASkipFailsWhereSkipsAreFaults) {
+  const char* before = std::getenv("GUESS_NO_SKIP");
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  const struct {
+    const char* value;  // null: unset
+    bool fails;
+  } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}};
+  for (const auto& setting : cases) {
+    SCOPED_TRACE(setting.value ? std::string("GUESS_NO_SKIP=") + setting.value
+                               : "GUESS_NO_SKIP unset");
+    if (setting.value != nullptr) {
+      setenv("GUESS_NO_SKIP", setting.value, 1);
+    } else {
+      unsetenv("GUESS_NO_SKIP");
+    }
+    testing::TestPartResultArray results;
+    {
+      const testing::ScopedFakeTestPartResultReporter intercept(&results);
+      skip_for_want_of_a_tool();
+    }
+    ASSERT_EQ(results.size(), 1);
+    const testing::TestPartResult& result = results.GetTestPartResult(0);
+    EXPECT_EQ(result.fatally_failed(), setting.fails);
+    EXPECT_EQ(result.skipped(), !setting.fails);
+    EXPECT_NE(std::string(result.message()).find("no such tool here"), std::string::npos)
+        << result.message();
+  }
+  if (saved) {
+    setenv("GUESS_NO_SKIP", saved->c_str(), 1);
+  } else {
+    unsetenv("GUESS_NO_SKIP");
+  }
+}
+
+// The probes say "cannot" only where the machine cannot: where setarch turns
+// address randomisation off, so does the harness, and its pinned stacks lie
+// at one address.
+TEST(Harness, StackIsPinnedWhereSetarchCanTurnRandomisationOff) {
+  const outcome setarch = run(shell("setarch \"$(uname -m)\" -R true 2>&1"), "");
+  if (setarch.status != 0) {
+    GUESS_SKIP() << "setarch -R fails here (" << describe_status(setarch.status) << ", saying "
+                 << testing::PrintToString(setarch.output)
+                 << "), so whether the stack can be pinned is not known";
+  }
+  EXPECT_TRUE(stack_can_be_pinned())
+      << "setarch -R turns address randomisation off, yet the harness says it cannot";
+  start_options how{.command = {"/bin/grep", "-F", "[stack]", "/proc/self/maps"},
+                    .pin_stack = true};
+  const outcome first = run(how, "");
+  const outcome second = run(how, "");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_NE(first.output, "");
+  EXPECT_EQ(first.output, second.output) << "two pinned stacks lie apart";
+}
+
+// Where a process's own counters can be read, a child's writes are counted.
+TEST(Harness, WritesAreCountedWhereTheKernelKeepsCounts) {
+  if (access("/proc/self/io", R_OK) != 0) {
+    GUESS_SKIP() << "/proc/self/io cannot be read here, so no writes are counted";
+  }
+  child c = start(shell("echo one; echo two >/dev/null"));
+  EXPECT_EQ(read_to_end(c), "one\n");
+  EXPECT_EQ(finish(c), 0);
+  EXPECT_NE(io_count(getpid(), "syscw:"), -1) << "the test's own counters were not found";
+  EXPECT_EQ(c.write_calls, 2) << "write calls of a shell that wrote twice";
+}
+
+}  // namespace
