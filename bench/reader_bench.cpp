@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "console/console_block.hpp"
 #include "console/reader.hpp"
 #include "harness/chunked_input.hpp"
 
@@ -112,6 +113,9 @@ void BM_scan_decimal_in_blocks(benchmark::State& state) {
                           static_cast<std::int64_t>(m.text.size()));
 }
 // The first is the POSIX console's block; 16 bytes puts an edge inside most numbers.
-BENCHMARK(BM_scan_decimal_in_blocks)->Arg(1 << 16)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scan_decimal_in_blocks)
+    ->Arg(static_cast<std::int64_t>(console_block_size))
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -98,7 +98,9 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
     if (static_cast<long long>(output.size()) + queued > written) {
       return true;
     }
-    char some[8192];
+    // A page, the least room a read makes in a pipe: a waiting write of a
+    // larger block then goes on only in part.
+    char some[4096];
     const ssize_t count = read(c.from_child, some, sizeof some);
     if (count > 0) {
       output.append(some, static_cast<std::size_t>(count));

@@ -2,6 +2,7 @@
 
 #include <pty.h>
 #include <sys/personality.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ void require(bool ok, const char* what) {
 
 namespace {
 
-// Exits with this when the stack cannot be pinned.
+// Exits with this when the stack cannot be pinned or the child traced.
 constexpr int refused = 126;
 
 // A pinned child's stack is shifted by padding in this many variables of at
@@ -79,6 +80,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     } else if (from != inherited_stream) {
       dup2(from, to);
     }
+  }
+  if (how.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == -1) {
+    _exit(refused);
   }
   std::vector<std::string> command = how.command;
   execve(command[0].c_str(), pointers(command).data(), environment);

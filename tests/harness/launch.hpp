@@ -33,6 +33,9 @@ struct start_options {
   // terminal echoes what is typed and turns each line break of the output
   // into a carriage return and a line feed.
   bool terminal = false;
+  // When set, the child asks to be traced by its parent before it starts the
+  // command, and so stops at the start, for the parent to trace what it needs.
+  bool traced = false;
 };
 
 // As input_fd or output_fd: the child starts with that stream closed.
@@ -63,7 +66,8 @@ struct standard_streams {
 
 // Starts how.command as how says, but for its terminal, with streams;
 // returns its pid. The streams are the caller's to close. Exits with 126 when
-// the stack cannot be pinned and with 127 when the command cannot be run.
+// the stack cannot be pinned or the child cannot be traced, and with 127 when
+// the command cannot be run.
 pid_t launch(const start_options& how, standard_streams streams);
 
 // Starts how.command at a new pseudo-terminal; returns its pid, and the
