@@ -102,8 +102,10 @@ TEST(Wine, DocumentsStateTheExitStatusOfEveryEnd) {
                    {readme + ", its section on Windows,", *windows, false}};
   for (const auto& [name, text, states_it] : documents) {
     const std::set<int> stated = stated_statuses(with_single_blanks(text));
-    EXPECT_TRUE(!states_it || !stated.empty())
-        << name << " states no exit status; the image ends with " << seen;
+    if (stated.empty()) {
+      EXPECT_FALSE(states_it) << name << " states no exit status; the image ends with " << seen;
+      continue;
+    }
     for (const auto& [status, names] : ends_by_status) {
       EXPECT_TRUE(stated.contains(status)) << name << " does not state the exit status " << status
                                            << " with which the image ends " << names;
