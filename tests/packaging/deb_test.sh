@@ -1,12 +1,13 @@
 #!/bin/sh
-# Usage: deb_test.sh CPACK BUILD_DIR WORK_DIR VERSION PAGE
+# Usage: deb_test.sh CPACK BUILD_DIR WORK_DIR VERSION PAGE LINTIAN
 # The Debian package that cpack makes of BUILD_DIR has the control fields of guess VERSION, with
 # a Description whose range is the game's, and the files Debian's layout puts where they go, with
 # the modes a packager expects; it installs and removes cleanly in a root of its own, and Debian's
-# lintian finds nothing in it. A packager's own build is the row builds.packager (tests/builds/).
+# lintian, LINTIAN (empty where the configure found none), finds nothing in it. A packager's own
+# build is the row builds.packager (tests/builds/).
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-cpack=$1 build=$2 work=$3 version=$4 manpage=$5
+cpack=$1 build=$2 work=$3 version=$4 manpage=$5 lintian=$6
 need dpkg-deb dpkg || finish
 need dpkg dpkg || finish
 
@@ -114,8 +115,10 @@ left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 # these sources, each with why:
 #   initial-upload-closes-no-bugs: the first upload to Debian's archive closes the bug that asked
 #     for the package; this one is built by its users and goes to no archive.
-if need lintian lintian "the package is not checked against Debian's policy"; then
-  report=$(lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
+if [ -z "$lintian" ]; then
+  lack "lintian not found (Debian: lintian): the package is not checked against Debian's policy"
+else
+  report=$("$lintian" --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
     "$deb" 2>"$work/lintian.err") ||
     fault "lintian $deb: $report $(cat "$work/lintian.err")"
   echo "lintian $deb: ${report:-no errors, no warnings}"
