@@ -13,11 +13,14 @@ build=$1 ctest=$2
 # sanitizers.
 left_out='^(lint\..*|packaging\..*|Secret\.EveryNumberComesUpAboutEquallyOften)$'
 
-# The programs that the suite runs, as ctest names them, quoted where a path holds a blank; the
-# scripts among them hold no code to instrument.
+# The programs of this build that its suite runs, as ctest names them, quoted where a path holds
+# a blank. The scripts among them hold no code to instrument, and the tools outside the build
+# were built by others.
 programs=("$build/guess")
 while IFS= read -r program; do
-  [ "$(head -c 4 "$program" 2>/dev/null)" = "$(printf '\177ELF')" ] && programs+=("$program")
+  case $program in
+    "$build"/*) [ "$(head -c 4 "$program")" = "$(printf '\177ELF')" ] && programs+=("$program") ;;
+  esac
 done < <("$ctest" --test-dir "$build" -N -V --exclude-regex "$left_out" |
   sed -n 's/^[0-9]*: Test command: "\([^"]*\)".*/\1/p; s/^[0-9]*: Test command: \([^ "]*\).*/\1/p' |
   sort -u)
