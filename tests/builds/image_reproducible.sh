@@ -11,13 +11,11 @@ build=$1 image=$2
 # Another folder, and every object and the image made after this very configure.
 [ "$(cd "$build" && pwd -P)" != "$(cd "$(dirname "$image")" && pwd -P)" ] ||
   fail "$build is the folder of $image itself"
-made=$(find "$build" -path '*/CMakeFiles/*.dir/*.obj' -o -path "$build/guess.exe")
-[ -n "$made" ] || fail "$build holds no objects and no guess.exe"
-for file in $made; do
-  [ "$file" -nt "$build/CMakeCache.txt" ] ||
-    fault "$build is no clean build: $file is older than its configure"
-done
-[ "$failed" = 0 ] || finish
+objects=$(find "$build" -path '*/CMakeFiles/*.dir/*.obj')
+[ -n "$objects" ] || fail "$build holds no objects"
+# shellcheck disable=SC2086 # one path a word: the build's paths hold no blanks
+check_made "$build" $objects "$build/guess.exe"
+[ "$failed" = 0 ] || fail "$build is no clean build"
 cmp "$image" "$build/guess.exe" || fail "a second build of the same sources differs from $image"
 echo "a clean build in $build is byte-identical to $image: $(stat -c %s "$image") bytes"
 finish

@@ -24,6 +24,20 @@ check_sanitized() {
   done
 }
 
+# Notes a fault for each file among $2... that the build $1 did not make after its configure:
+# one that an earlier build left in its folder.
+check_made() {
+  folder=$1
+  shift
+  for file; do
+    if [ ! -e "$file" ]; then
+      fault "$folder made no $file"
+    elif [ ! "$file" -nt "$folder/CMakeCache.txt" ]; then
+      fault "$file is older than the configure of $folder: an earlier build left it"
+    fi
+  done
+}
+
 # The value of the variable $2 in the cache of the build $1.
 cached() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"

@@ -13,7 +13,8 @@ fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 fuzzer=$build/fuzz/reader_fuzz
 
 [ "$(cached "$build" GUESS_FUZZ)" = ON ] || fail "$build was not configured with GUESS_FUZZ=ON"
-[ -x "$fuzzer" ] || fail "$build has no fuzz target $fuzzer"
+check_made "$build" "$fuzzer" "$build/guess"
+[ "$failed" = 0 ] || fail "$build has no fuzz target and game of its own"
 if need nm binutils "the fuzz target is not seen to link libFuzzer"; then
   nm "$fuzzer" | grep -q ' T LLVMFuzzerRunDriver$' ||
     fault "$fuzzer does not link libFuzzer: no LLVMFuzzerRunDriver"

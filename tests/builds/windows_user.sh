@@ -13,8 +13,10 @@ case $(cached "$build" CMAKE_TOOLCHAIN_FILE) in
 esac
 [ "$(cached "$build" GUESS_WINDOWS_TEST_PROGRAMS)" = OFF ] ||
   fail "$build asks for the Windows test programs, as no user's build does"
-programs=$(cd "$build" && find . -name CMakeFiles -prune -o -type f -name '*.exe' -print | sort)
-[ "$programs" = ./guess.exe ] ||
+# What this build made: an earlier one may have left others in the folder.
+programs=$(cd "$build" && find . -name CMakeFiles -prune -o -type f -name '*.exe' \
+  -newer CMakeCache.txt -print | sort | tr '\n' ' ')
+[ "$programs" = "./guess.exe " ] ||
   fault "a user's Windows build makes ${programs:-no program}, where guess.exe alone is wanted"
 echo "a user's Windows build makes: $programs"
 finish
