@@ -7,21 +7,27 @@
 # AddressSanitizer's brings the other's handlers along: its code must call the checks' reports.
 check_sanitized() {
   need objdump binutils "the programs are not seen to carry the sanitizers" || return 0
-  for program; do
-    if [ ! -f "$program" ]; then
-      fault "no program $program"
-      continue
+  # Each program read at once beside the others: a line each, of its two counts and its path.
+  counts=$(for program; do
+    if [ -f "$program" ]; then
+      objdump -d --no-show-raw-insn "$program" | awk -v program="$program" '
+        /call.*<__asan_report_(load|store)/ { address++ }
+        /call.*<__ubsan_handle_[a-z0-9_]+_abort>/ { undefined++ }
+        END { print address + 0, undefined + 0, program }' &
+    else
+      echo "- - $program"
     fi
-    # shellcheck disable=SC2046 # the two counts, split on purpose
-    set -- $(objdump -d --no-show-raw-insn "$program" | awk '
-      /call.*<__asan_report_(load|store)/ { address++ }
-      /call.*<__ubsan_handle_[a-z0-9_]+_abort>/ { undefined++ }
-      END { print address + 0, undefined + 0 }')
-    [ "${1:-0}" -gt 0 ] || fault "$program carries no AddressSanitizer: its code calls no" \
-      "__asan_report_load or __asan_report_store"
-    [ "${2:-0}" -gt 0 ] || fault "$program carries no UndefinedBehaviorSanitizer: its code calls" \
-      "no __ubsan_handle_..._abort"
   done
+  wait)
+  while read -r address undefined program; do
+    case $address in
+      -) fault "no program $program" ;;
+      0) fault "$program carries no AddressSanitizer: its code calls no __asan_report_load or" \
+        "__asan_report_store" ;;
+    esac
+    [ "$undefined" != 0 ] || fault "$program carries no UndefinedBehaviorSanitizer: its code" \
+      "calls no __ubsan_handle_..._abort"
+  done <<<"$counts"
 }
 
 # Notes a fault for each file among $2... that the build $1 did not make after its configure:
