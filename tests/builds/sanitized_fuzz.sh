@@ -22,10 +22,12 @@ fi
 check_sanitized "$fuzzer"
 [ "$failed" = 0 ] || fail "$build is no fuzz build: its run would prove nothing"
 
-"$source_dir/tests/game/binary_checks.sh" "$build/guess"
-case $? in
+checks=$("$source_dir/tests/game/binary_checks.sh" "$build/guess")
+status=$?
+sed 's/^/  /' <<<"$checks"
+case $status in
   0) ;;
-  77) lack "binary_checks.sh could not check the game built with clang++" ;;
+  77) lack "binary_checks.sh on the game built with clang++: $(sed -n 's/^SKIP: //p' <<<"$checks")" ;;
   *) fault "binary_checks.sh fails on the game built with clang++" ;;
 esac
 # The fuzzer adds what it finds to its corpus: a copy keeps the seeds as they are.

@@ -30,7 +30,14 @@ check_sanitized "${programs[@]}"
 echo "the game and the $((${#programs[@]} - 1)) test programs that the suite runs carry both" \
   "sanitizers"
 
+# A test that the suite skips is a part of it not run under the sanitizers.
 export UBSAN_OPTIONS=print_stacktrace=1
-step "$ctest" --test-dir "$build" --output-on-failure --parallel 8 --timeout 300 --no-tests=error \
-  --exclude-regex "$left_out"
+"$ctest" --test-dir "$build" --output-on-failure --parallel 8 --timeout 300 --no-tests=error \
+  --exclude-regex "$left_out" >"$build/suite.log" 2>&1
+status=$?
+sed 's/^/  /' "$build/suite.log"
+[ "$status" = 0 ] || fail "the suite of $build failed"
+skipped=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*Skipped.*/\1/p' \
+  "$build/suite.log")
+[ -z "$skipped" ] || lack "the sanitized suite skipped" $skipped
 finish
