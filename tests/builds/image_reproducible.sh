@@ -1,19 +1,21 @@
-#!/bin/sh
-# Usage: image_reproducible.sh CMAKE SOURCE_DIR WORK_DIR GENERATOR IMAGE
-# A clean build of the Windows image from SOURCE_DIR, in a directory of another name under
-# WORK_DIR and at another time, gives the same bytes as IMAGE, the one the test build made:
-# neither the time nor the place of a build gets in.
+#!/bin/bash
+# Usage: image_reproducible.sh BUILD_DIR IMAGE
+# BUILD_DIR, a clean build of the Windows image in a folder of another name than IMAGE's, and at
+# another time (the row builds.windows_again), gives the same bytes as IMAGE, the one the test
+# build made: neither the time nor the place of a build gets in.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-cmake=$1 source=$2 work=$3 generator=$4 image=$5
+. "$(dirname "$0")/proofs.sh"
+build=$1 image=$2
 
-fresh_dir "$work"
-{ "$cmake" -S "$source" -B "$work/again" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" &&
-  "$cmake" --build "$work/again" --target guess; } >"$work/build.log" 2>&1 ||
-  fail "the build failed: $(tail -n 20 "$work/build.log")"
-cmp "$image" "$work/again/guess.exe" ||
-  fail "a second build of the same sources differs from $image"
-echo "a clean build is byte-identical to $image: $(stat -c %s "$image") bytes"
-rm -rf "$work"
+# Another folder, and every object and the image made after this very configure.
+[ "$(cd "$build" && pwd -P)" != "$(cd "$(dirname "$image")" && pwd -P)" ] ||
+  fail "$build is the folder of $image itself"
+objects=$(find "$build" -path '*/CMakeFiles/*.dir/*.obj')
+[ -n "$objects" ] || fail "$build holds no objects"
+# shellcheck disable=SC2086 # one path a word: the build's paths hold no blanks
+check_made "$build" $objects "$build/guess.exe"
+[ "$failed" = 0 ] || fail "$build is no clean build"
+cmp "$image" "$build/guess.exe" || fail "a second build of the same sources differs from $image"
+echo "a clean build in $build is byte-identical to $image: $(stat -c %s "$image") bytes"
 finish

@@ -1,16 +1,14 @@
 #!/bin/sh
-# Usage: deb_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR VERSION PAGE GENERATOR
+# Usage: deb_test.sh CPACK SOURCE_DIR BUILD_DIR WORK_DIR VERSION PAGE LINTIAN
 # The Debian package that cpack makes of BUILD_DIR is the one SOURCE_DIR's README.md installs,
 # by its file name and the game's path. It has the control fields of guess VERSION, with
 # a Description whose range is the game's, and the files Debian's layout puts where they go, with
 # the modes a packager expects; it installs and removes cleanly in a root of its own, and Debian's
-# lintian finds nothing in it. A packager's build, configured from SOURCE_DIR as one would (a
-# maintainer's name, SOURCE_DATE_EPOCH, their own time zone, no GUESS_WERROR), names the
-# maintainer, dates the manual page by SOURCE_DATE_EPOCH in UTC, and leaves warnings warnings;
-# BUILD_DIR makes them errors when configured with GUESS_WERROR.
+# lintian, LINTIAN (empty where the configure found none), finds nothing in it. A packager's own
+# build is the row builds.packager (tests/builds/).
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-cmake=$1 cpack=$2 source=$3 build=$4 work=$5 version=$6 manpage=$7 generator=$8
+cpack=$1 source=$2 build=$3 work=$4 version=$5 manpage=$6 lintian=$7
 need dpkg-deb dpkg || finish
 need dpkg dpkg || finish
 
@@ -140,66 +138,14 @@ in_root -r guess
 left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "removing the package left $left"
 
-# A packager's build: their own name, set when configuring, goes into the Maintainer field and
-# signs the changelog; SOURCE_DATE_EPOCH dates the manual page in UTC, here in a time zone where
-# the local date is another, 14 hours ahead; and warnings are no errors without GUESS_WERROR,
-# since the packager's compiler may be newer than any the project was built with. Configuring is
-# enough to see it: the package is made from what it writes, and compile_commands.json holds
-# what the compiler will be told.
-maintainer="Pat Packager <pat@example.net>"
-epoch=$(date -u -d '2027-02-28 23:30:00' +%s)
-zone='<+14>-14'
-[ "$(TZ=$zone date -d "@$epoch" +%F)" != "$(date -u -d "@$epoch" +%F)" ] ||
-  lack "the time zone $zone is not honoured here: the page's date is not seen to be UTC's"
-other=$work/other-build
-env -u GUESS_WERROR TZ="$zone" SOURCE_DATE_EPOCH="$epoch" "$cmake" -S "$source" -B "$other" \
-  -G "$generator" -DBUILD_TESTING=OFF "-DGUESS_DEB_MAINTAINER=$maintainer" \
-  >"$work/other-build.log" 2>&1 || fail "configuring $other failed: $(cat "$work/other-build.log")"
-grep -qxF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$maintainer\")" "$other/CPackConfig.cmake" ||
-  fault "configured with '$maintainer', the package's Maintainer is:" \
-    "$(grep MAINTAINER "$other/CPackConfig.cmake")"
-signer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$other/packaging/changelog.Debian" | head -n 1)
-[ "$signer" = "$maintainer" ] ||
-  fault "configured with '$maintainer', the changelog's newest entry is signed '$signer'"
-release_date "$other/packaging/changelog.Debian" "$epoch"
-[ "$(page_date "$other/packaging/guess.6")" = "$released" ] ||
-  fault "configured with SOURCE_DATE_EPOCH=$epoch in TZ=$zone, the manual page is dated" \
-    "$(page_date "$other/packaging/guess.6"), not $released, that time's date in UTC"
-
-# The compile command of the game's loop, in the compile_commands.json of the build $1.
-game_command() {
-  grep '"command":.*/src/game/game\.cpp"' "$1/compile_commands.json" 2>/dev/null | sed 's/^ *//'
-}
-if [ -f "$other/compile_commands.json" ]; then
-  [ -n "$(game_command "$other")" ] ||
-    fault "$other/compile_commands.json has no command for game.cpp"
-  ! grep -q -- '-Werror' "$other/compile_commands.json" ||
-    fault "a build configured without GUESS_WERROR makes warnings errors:" \
-      "$(grep -m 1 -- '-Werror' "$other/compile_commands.json" | sed 's/^ *//')"
-  # The build under test, configured with GUESS_WERROR as CI is, or without it as a user is.
-  case $(sed -n 's/^GUESS_WERROR:BOOL=//p' "$build/CMakeCache.txt") in
-    ON | on | TRUE | true | YES | yes | Y | y | 1) werror=yes ;;
-    *) werror=no ;;
-  esac
-  case $werror:$(game_command "$build") in
-    *:) fault "$build/compile_commands.json has no command for game.cpp" ;;
-    yes:*-Werror*) ;;
-    yes:*)
-      fault "$build, configured with GUESS_WERROR on, compiles without -Werror:" \
-        "$(game_command "$build")"
-      ;;
-    no:*-Werror*) fault "$build, configured with GUESS_WERROR off, compiles with -Werror" ;;
-  esac
-else
-  lack "the generator $generator writes no compile_commands.json: the compiler's flags are not seen"
-fi
-
 # Debian's own checker: no errors and no warnings. Tags that cannot apply to a package built from
 # these sources, each with why:
 #   initial-upload-closes-no-bugs: the first upload to Debian's archive closes the bug that asked
 #     for the package; this one is built by its users and goes to no archive.
-if need lintian lintian "the package is not checked against Debian's policy"; then
-  report=$(lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
+if [ -z "$lintian" ]; then
+  lack "lintian not found (Debian: lintian): the package is not checked against Debian's policy"
+else
+  report=$("$lintian" --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
     "$deb" 2>"$work/lintian.err") ||
     fault "lintian $deb: $report $(cat "$work/lintian.err")"
   echo "lintian $deb: ${report:-no errors, no warnings}"

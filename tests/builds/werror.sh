@@ -1,0 +1,33 @@
+#!/bin/bash
+# Usage: werror.sh BUILD_DIR TEST_BUILD_DIR
+# BUILD_DIR, configured with GUESS_WERROR=ON in the environment and nothing on the command line
+# (the row builds.werror_from_environment), as CI's is, compiles with -Werror. TEST_BUILD_DIR,
+# the build under test, compiles with -Werror exactly when its cache has GUESS_WERROR on.
+set -u
+. "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/proofs.sh"
+build=$1 test_build=$2
+
+[ -f "$build/compile_commands.json" ] ||
+  skip "the generator writes no compile_commands.json: the compiler's flags are not seen"
+case $(game_command "$build") in
+  "") fault "$build/compile_commands.json has no command for game.cpp" ;;
+  *-Werror*) echo "GUESS_WERROR=ON in the environment: game.cpp compiles with -Werror" ;;
+  *) fault "configured with GUESS_WERROR=ON in the environment, $build compiles without -Werror:" \
+    "$(game_command "$build")" ;;
+esac
+
+case $(cached "$test_build" GUESS_WERROR) in
+  ON | on | TRUE | true | YES | yes | Y | y | 1) werror=yes ;;
+  *) werror=no ;;
+esac
+case $werror:$(game_command "$test_build") in
+  *:) fault "$test_build/compile_commands.json has no command for game.cpp" ;;
+  yes:*-Werror*) ;;
+  yes:*)
+    fault "$test_build, configured with GUESS_WERROR on, compiles without -Werror:" \
+      "$(game_command "$test_build")"
+    ;;
+  no:*-Werror*) fault "$test_build, configured with GUESS_WERROR off, compiles with -Werror" ;;
+esac
+finish
