@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/bin/sh
 # Usage: image_reproducible.sh BUILD_DIR IMAGE
 # BUILD_DIR, a clean build of the Windows image in a folder of another name than IMAGE's, and at
 # another time (the row builds.windows_again), gives the same bytes as IMAGE, the one the test

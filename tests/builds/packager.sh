@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/bin/sh
 # Usage: packager.sh BUILD_DIR MAINTAINER EPOCH ZONE
 # BUILD_DIR, a packager's build (the row builds.packager), configured as one would: their own
 # name MAINTAINER, SOURCE_DATE_EPOCH=EPOCH, their own time zone ZONE and no GUESS_WERROR. Their

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=sh
 # What the check scripts of the extra builds prove of a build before its checks count, and what
 # they read in it. Sourced after ../harness/lib.sh.
 
@@ -27,7 +27,9 @@ check_sanitized() {
     esac
     [ "$undefined" != 0 ] || fault "$program carries no UndefinedBehaviorSanitizer: its code" \
       "calls no __ubsan_handle_..._abort"
-  done <<<"$counts"
+  done <<END
+$counts
+END
 }
 
 # Notes a fault for each file among $2... that the build $1 did not make after its configure:
@@ -38,7 +40,7 @@ check_made() {
   for file; do
     if [ ! -e "$file" ]; then
       fault "$folder made no $file"
-    elif [ ! "$file" -nt "$folder/CMakeCache.txt" ]; then
+    elif [ -z "$(find "$file" -prune -newer "$folder/CMakeCache.txt")" ]; then
       fault "$file is older than the configure of $folder: an earlier build left it"
     fi
   done

@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/bin/sh
 # Usage: werror.sh BUILD_DIR TEST_BUILD_DIR
 # BUILD_DIR, configured with GUESS_WERROR=ON in the environment and nothing on the command line
 # (the row builds.werror_from_environment), as CI's is, compiles with -Werror. TEST_BUILD_DIR,

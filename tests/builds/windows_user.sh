@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/bin/sh
 # Usage: windows_user.sh BUILD_DIR
 # BUILD_DIR, a user's Windows build as the README gives it (the row builds.windows_user: the
 # toolchain file, and no test programs asked for), makes guess.exe and no other program.
