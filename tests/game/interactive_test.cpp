@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness/documents.hpp"
-#include "harness/driver.hpp"
+#include "harness/halving_player.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/driver.hpp"
+#include "harness/halving_player.hpp"
 #include "harness/process.hpp"
 #include "harness/secret_sample.hpp"
 #include "harness/secret_spread.hpp"

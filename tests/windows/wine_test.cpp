@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "harness/documents.hpp"
-#include "harness/driver.hpp"
+#include "harness/halving_player.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcript_test.hpp"

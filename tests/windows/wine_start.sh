@@ -1,5 +1,5 @@
 #!/bin/bash
-# Usage: wine_session.sh WINESERVER WINE_LOADER
+# Usage: wine_start.sh WINESERVER WINE_LOADER
 # Starts one wineserver for the whole test run, in the prefix named by WINEPREFIX: a game then
 # starts in a fraction of a second, where a server of its own and the prefix's services would cost
 # it seconds. The server ends on its own half a minute after its last game, so that test runs of
@@ -58,7 +58,7 @@ if ! flock -n "$prefix.lock" true; then
     pid=${fd#/proc/}
     pid=${pid%%/*}
     holder=$(cat "/proc/$pid/comm" 2>/dev/null) || continue
-    [ "$holder" = wine_session.sh ] ||
+    [ "$holder" = wine_start.sh ] ||
       fault "$holder (pid $pid) holds $prefix.lock once the set-up is done: the next run would wait"
   done
 fi

@@ -1,4 +1,4 @@
-#include "driver.hpp"
+#include "halving_player.hpp"
 
 #include <gtest/gtest.h>
 
