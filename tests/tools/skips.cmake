@@ -1,5 +1,5 @@
 # How a CMake project of the tests skips: the suite's (tests/) and the skip
-# report's scratch project (skip_report/), which checks this very file.
+# report's scratch project (builds/skip_report/), which checks this very file.
 
 # A test that this machine lacks a tool for, found so when configuring: it
 # says why and is skipped, by lib.sh's skip, as a shell test's lack is.

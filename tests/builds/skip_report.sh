@@ -1,12 +1,13 @@
 #!/bin/sh
-# Usage: skip_report_test.sh BUILD_DIR CMAKE CTEST
-# The skip report (skip_reasons.sh) on the scratch project skip_report/, built in BUILD_DIR, run
-# twice: each time, what ctest prints after the tests names each skipped test once, with that
-# run's reasons, none of the run before's, and not the test that failed; from ctest's list of the
-# tests that did not run, as CI reads it, the report names the test that skipped silently too.
+# Usage: skip_report.sh BUILD_DIR CMAKE CTEST
+# The skip report (../tools/skip_reasons.sh) on the scratch project skip_report/, built in
+# BUILD_DIR, run twice: each time, what ctest prints after the tests names each skipped test once,
+# with that run's reasons, none of the run before's, and not the test that failed; from ctest's
+# list of the tests that did not run, as CI reads it, the report names the test that skipped
+# silently too.
 . "$(dirname "$0")/../harness/lib.sh"
 build=$1 cmake=$2 ctest=$3
-report=$(dirname "$0")/skip_reasons.sh
+report=$(dirname "$0")/../tools/skip_reasons.sh
 
 # Sorted, so that the order in which tests end does not count.
 lines() {
