@@ -1,5 +1,5 @@
 #!/bin/sh
-# Usage: bench_test.sh SOURCE_DIR BUILD_DIR
+# Usage: bench_test.sh SOURCE_DIR BUILD_DIR VALGRIND
 # Short runs of bench/run, with one run of each program and with three, on the programs of this
 # build as they are built (it builds nothing, so that no second build runs in the directory beside
 # the suite's). What it prints must add up: every figure is a positive number; each median is the
@@ -8,11 +8,22 @@
 # run to run, counts fewer instructions for the game than for the baseline; a figure is marked
 # MISSED exactly when it is above its goal in bench/goals; and no section is named that is not
 # there. No timing is checked: the figures of a short run on a busy machine say nothing of the game.
+# VALGRIND is the valgrind that the configure found, which bench/run finds first on the PATH.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 source_dir=$1
 build_dir=$2
-need valgrind valgrind "bench/run counts instructions with callgrind" || finish
+valgrind=$3
+[ -x "$valgrind" ] ||
+  skip "valgrind not found at $valgrind (Debian: valgrind): bench/run counts instructions with" \
+    "callgrind"
+# A folder of a valgrind alone, which runs the configure's, so that no other program of its folder
+# comes first on the PATH. Debian's valgrind finds its own programs by its path: no link will do.
+tools=$(mktemp -d) || fail "mktemp -d"
+trap 'rm -rf "$tools"' EXIT
+printf '#!/bin/sh\nexec "$BENCH_VALGRIND" "$@"\n' >"$tools/valgrind" &&
+  chmod +x "$tools/valgrind" || fail "cannot write $tools/valgrind"
+export BENCH_VALGRIND="$valgrind" PATH="$tools:$PATH"
 . "$source_dir/bench/goals"
 turns=20000
 

@@ -1,14 +1,15 @@
 #!/bin/bash
-# Usage: sanitized_fuzz.sh BUILD_DIR SOURCE_DIR
+# Usage: sanitized_fuzz.sh BUILD_DIR SOURCE_DIR VALGRIND
 # BUILD_DIR, built by clang with the reader's libFuzzer target (the row builds.sanitized_fuzz),
 # has that target, under AddressSanitizer and UndefinedBehaviorSanitizer. Its game is not
-# instrumented, so binary_checks.sh runs on it too: clang's link, unlike Debian's g++, does not
-# drop libraries that nothing uses unless told to. Then the fuzzer runs over a bounded number of
+# instrumented, so binary_checks.sh runs on it too, under VALGRIND, the suite's configure's (empty
+# where it found none): clang's link, unlike Debian's g++, does not drop libraries that nothing
+# uses unless told to. Then the fuzzer runs over a bounded number of
 # inputs, starting from a copy of the seed corpus: 500,000, or GUESS_FUZZ_RUNS.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/proofs.sh"
-build=$1 source_dir=$2
+build=$1 source_dir=$2 valgrind=$3
 fuzz_runs=${GUESS_FUZZ_RUNS:-500000}
 fuzzer=$build/fuzz/reader_fuzz
 
@@ -22,7 +23,7 @@ fi
 check_sanitized "$fuzzer"
 [ "$failed" = 0 ] || fail "$build is no fuzz build: its run would prove nothing"
 
-checks=$("$source_dir/tests/game/binary_checks.sh" "$build/guess")
+checks=$("$source_dir/tests/game/binary_checks.sh" "$build/guess" "$valgrind")
 status=$?
 sed 's/^/  /' <<<"$checks"
 case $status in

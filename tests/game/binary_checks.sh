@@ -1,10 +1,11 @@
 #!/bin/bash
-# Usage: binary_checks.sh GAME
+# Usage: binary_checks.sh GAME VALGRIND
 # The game GAME loads the C library alone, has no start-up code of its own, and plays whole games,
-# however they end, with no memory error and not a single heap allocation.
+# however they end, with no memory error and not a single heap allocation under VALGRIND, the
+# valgrind that the configure found (empty where it found none).
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-game=$1
+game=$1 valgrind=$2
 
 if need readelf binutils "the libraries the game loads are not checked"; then
   needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -25,7 +26,10 @@ games=(
   "sign_alone|-|/dev/null"
   "full_output|0\n16\n0\n16\n|/dev/full"
 )
-if need valgrind valgrind "memory errors and heap allocations are not checked"; then
+if [ -z "$valgrind" ] || [ ! -x "$valgrind" ]; then
+  lack "valgrind not found${valgrind:+ at $valgrind} (Debian: valgrind):" \
+    "memory errors and heap allocations are not checked"
+else
   errors=$(mktemp) || fail "mktemp"
   trap 'rm -f "$errors"' EXIT
   for entry in "${games[@]}"; do
@@ -33,7 +37,7 @@ if need valgrind valgrind "memory errors and heap allocations are not checked"; 
     # A game that never ends must not hold the suite up. Valgrind reports on descriptor 3, so
     # that the game's own standard error is seen apart.
     log=$(printf '%b' "$input" |
-      deadline 120 valgrind --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
+      deadline 120 "$valgrind" --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
     status=$?
     [ "$status" = 0 ] || fault "$name: valgrind (99 for memory errors) or the game ended with" \
       "$(describe_status $status): $log"

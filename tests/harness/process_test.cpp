@@ -8,11 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "skip.hpp"
@@ -61,13 +67,36 @@ TEST(Harness, AChildThatWritesTooMuchIsKilled) {
 TEST(Harness, AChildIsReapedWhenItGoes) {
   pid_t running = -1;
   pid_t ended = -1;
+  // A child that is waited for but never killed would hold the test until
+  // CTest's timeout: a watchdog kills it long after any kill would have done,
+  // and says that it had to.
+  static constexpr std::chrono::seconds watchdog_bound(10);
+  std::atomic<bool> left_running = false;
+  std::jthread watchdog;
   {
     child forever = start(shell("exec sleep 1000"));
     child quick = start(shell("exit 3"));
     running = forever.pid;
     ended = quick.pid;
+    watchdog = std::jthread([running, &left_running](const std::stop_token& stop) {
+      std::mutex mutex;
+      std::condition_variable_any stopped;
+      std::unique_lock lock(mutex);
+      // Wakes at the bound or at the stop, whichever comes first.
+      stopped.wait_for(lock, stop, watchdog_bound, [] { return false; });
+      if (!stop.stop_requested()) {
+        left_running = true;
+        kill(running, SIGKILL);
+      }
+    });
     ASSERT_TRUE(unreaped(running));
   }
+  watchdog.request_stop();
+  watchdog.join();
+  EXPECT_FALSE(left_running)
+      << "a child still running when its test was done was not killed but waited for, until the "
+         "test killed it "
+      << watchdog_bound.count() << " s later";
   EXPECT_FALSE(unreaped(running))
       << "a child still running when its test was done was left unreaped";
   EXPECT_FALSE(unreaped(ended))

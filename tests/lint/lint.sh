@@ -7,8 +7,9 @@
 #   commands of BUILD_DIR.
 # - shell: every shell script passes shellcheck at warning level, and starts as one policy says:
 #   #!/bin/sh where it is POSIX, #!/bin/bash where it uses bash, that is where shellcheck finds
-#   something of bash in it; a file that scripts source (lib.sh) says "# shellcheck shell=sh"
-#   in place of a #! line.
+#   something of bash in it or in the files it sources; a file that scripts source (lib.sh) says
+#   "# shellcheck shell=sh" or "# shellcheck shell=bash" in place of a #! line, by the same rule.
+#   A POSIX script sources no file that uses bash.
 # - python: every Python file passes pyflakes; a program starts #!/usr/bin/python3, Debian's, which
 #   has the modules that the tests use.
 # A file that starts #! is executable, one that does not is not.
@@ -39,7 +40,7 @@ files_in() {
 }
 
 # Notes a fault for each file of found that does not start as it may: a program with the #! line
-# $1 or $2, and executable; a file that programs read with the line $3, if given, and not
+# $1 or $2, and executable; a file that programs read with the line $3 or $4, if given, and not
 # executable.
 check_starts() {
   local file first
@@ -51,7 +52,8 @@ check_starts() {
       '#!'*) fault "$file starts '$first', not $1${2:+ or $2}" ;;
       *)
         [ ! -x "$file" ] || fault "$file is executable but has no #! line"
-        [ -z "$3" ] || [ "$first" = "$3" ] || fault "$file starts neither #! nor '$3'"
+        [ -z "$3" ] || [ "$first" = "$3" ] || [ "$first" = "${4:-$3}" ] ||
+          fault "$file starts neither #! nor '$3'${4:+ or '$4'}"
         ;;
     esac
   done
@@ -77,11 +79,31 @@ case $linter in
   shell)
     need shellcheck shellcheck "the shell scripts are not checked" || finish
     files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
-    check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh"
+    check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
+    # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
+    # the files it sources, which -a follows where .shellcheckrc says.
     for script in "${found[@]}"; do
-      [ "$(head -n 1 "$script")" = "#!/bin/bash" ] || continue
-      shellcheck --shell=sh -S warning -f gcc "$script" | grep -q '\[SC3' ||
-        fault "$script uses nothing of bash that shellcheck finds: start it #!/bin/sh"
+      first=$(head -n 1 "$script")
+      report=$(shellcheck -a --shell=sh -f gcc "$script")
+      unfollowed=$(grep -E '\[SC109[01]\]' <<<"$report")
+      [ -z "$unfollowed" ] ||
+        fault "$script sources files that shellcheck cannot follow to check their shell:" \
+          "$unfollowed"
+      bash_in=$(grep -E ': (error|warning): .*\[SC3' <<<"$report")
+      case $first in
+        *bash)
+          [ -n "$bash_in" ] ||
+            fault "$script uses nothing of bash that shellcheck finds, nor do the files it" \
+              "sources: start it ${first%bash}sh"
+          ;;
+        *)
+          # Its own lines are shellcheck's own fault to report, below.
+          bash_in=$(grep -v "^$script:" <<<"$bash_in")
+          [ -z "$bash_in" ] ||
+            fault "$script is POSIX sh ($first), yet the files it sources use bash:" \
+              "$bash_in"
+          ;;
+      esac
     done
     # A program that is not read as a shell script must be one for lint.python, or no linter
     # reads it.
