@@ -8,7 +8,7 @@
 # run to run, counts fewer instructions for the game than for the baseline; a figure is marked
 # MISSED exactly when it is above its goal in bench/goals; and no section is named that is not
 # there. No timing is checked: the figures of a short run on a busy machine say nothing of the game.
-# VALGRIND is the valgrind that the configure found, which bench/run finds first on the PATH.
+# VALGRIND is the valgrind that the configure found, which bench/run is given.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 source_dir=$1
@@ -17,13 +17,7 @@ valgrind=$3
 [ -x "$valgrind" ] ||
   skip "valgrind not found at $valgrind (Debian: valgrind): bench/run counts instructions with" \
     "callgrind"
-# A folder of a valgrind alone, which runs the configure's, so that no other program of its folder
-# comes first on the PATH. Debian's valgrind finds its own programs by its path: no link will do.
-tools=$(mktemp -d) || fail "mktemp -d"
-trap 'rm -rf "$tools"' EXIT
-printf '#!/bin/sh\nexec "$BENCH_VALGRIND" "$@"\n' >"$tools/valgrind" &&
-  chmod +x "$tools/valgrind" || fail "cannot write $tools/valgrind"
-export BENCH_VALGRIND="$valgrind" PATH="$tools:$PATH"
+export VALGRIND="$valgrind"
 . "$source_dir/bench/goals"
 turns=20000
 
