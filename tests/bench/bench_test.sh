@@ -8,7 +8,8 @@
 # run to run, counts fewer instructions for the game than for the baseline; a figure is marked
 # MISSED exactly when it is above its goal in bench/goals; and no section is named that is not
 # there. No timing is checked: the figures of a short run on a busy machine say nothing of the game.
-# VALGRIND is the valgrind that the configure found, which bench/run is given.
+# VALGRIND is the valgrind that the configure found, which bench/run is given. A build without
+# Google Benchmark has no reader's benchmark, whose section (d) is then a heading alone: a lack.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 source_dir=$1
@@ -18,6 +19,9 @@ valgrind=$3
   skip "valgrind not found at $valgrind (Debian: valgrind): bench/run counts instructions with" \
     "callgrind"
 export VALGRIND="$valgrind"
+[ -x "$build_dir/bench/guess_reader_bench" ] ||
+  lack "Google Benchmark not found (Debian: libbenchmark-dev): $build_dir/bench/guess_reader_bench" \
+    "is not built, so the reader alone, (d) of bench/run, is not measured"
 . "$source_dir/bench/goals"
 turns=20000
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "console/console_block.hpp"
 #include "harness/process.hpp"
@@ -13,30 +14,28 @@
 
 namespace {
 
-// A program that plays the game, and the blocks its output goes out in.
+// A program that plays the game, the blocks its output goes out in, and why
+// it cannot play here, when it cannot.
 struct player {
   const char* name;
   const std::string& (*path)();
   std::size_t block;
+  std::string_view lack;
 };
 
 void PrintTo(const player& p, std::ostream* out) { *out << p.name; }
 
-#ifdef BASELINE_PATH
 const std::string& baseline_path() {
   static const std::string path = BASELINE_PATH;
   return path;
 }
-#endif
 
 // The game keeps a block of its console's own. The textbook baseline, which
 // bench/run measures it against, writes through glibc's stdio, which buffers
 // a pipe in blocks of its st_blksize, a page: 4096 bytes or more.
 const player players[] = {
-    {"game", game_path, console_block_size},
-#ifdef BASELINE_PATH
-    {"baseline", baseline_path, 4096},
-#endif
+    {"game", game_path, console_block_size, ""},
+    {"baseline", baseline_path, 4096, BASELINE_LACK},
 };
 
 class Output : public testing::TestWithParam<player> {};
@@ -44,6 +43,9 @@ class Output : public testing::TestWithParam<player> {};
 // With all guesses waiting in a file, the program never waits, so its output
 // is written in full blocks rather than a write a turn or a write a refill.
 TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
+  if (!GetParam().lack.empty()) {
+    GUESS_SKIP() << GetParam().lack;
+  }
   constexpr int turns = 20000;
   // Blank space between the guesses makes the input many reads long while the
   // output stays a few blocks.

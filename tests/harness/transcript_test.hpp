@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "process.hpp"
+#include "skip.hpp"
 #include "transcripts.hpp"
 
 class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>> {};
@@ -19,6 +20,9 @@ class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>>
 // that types the secret needs it known, and the stack pinned.
 TEST_P(Transcript, MatchesByteForByte) {
   const auto& [r, t] = GetParam();
+  if (!r.lack.empty()) {
+    GUESS_SKIP() << r.lack;
+  }
   start_options how = r.how;
   int number = 0;
   if (t.input.find("{s") == std::string_view::npos) {

@@ -131,12 +131,14 @@ enum class same_stack {
   by_chance,
 };
 
-// A way of starting the game, and what it makes of the line ends.
+// A way of starting the game, what it makes of the line ends, and why this
+// machine cannot start it, when it cannot.
 struct runner {
   const char* name;
   start_options how;
   std::string_view line_end;
   same_stack stack;
+  std::string_view lack = {};
 };
 inline void PrintTo(const runner& r, std::ostream* out) { *out << r.name; }
 

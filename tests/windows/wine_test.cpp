@@ -124,15 +124,13 @@ class HeldServer : public testing::Environment {
 // NOLINTNEXTLINE(cert-err58-cpp): gtest owns and deletes the environment.
 testing::Environment* const held_server = testing::AddGlobalTestEnvironment(new HeldServer);
 
-// The image, and where the build could make one, a copy of it moved to another
-// base by its own relocation table. Wine loads an executable at its preferred
-// base, so the copy plays only if every address that must move did.
+// The image, and a copy of it moved to another base by its own relocation
+// table, where the build could make one. Wine loads an executable at its
+// preferred base, so the copy plays only if every address that must move did.
 std::vector<runner> images() {
-  std::vector<runner> runners{wine};
-#ifdef MOVED_GUESS_PATH
-  runners.push_back({"Wine_moved", under_wine({MOVED_GUESS_PATH}), "\r\n", same_stack::by_chance});
-#endif
-  return runners;
+  return {wine,
+          {"Wine_moved", under_wine({MOVED_GUESS_PATH}), "\r\n", same_stack::by_chance,
+           MOVED_GUESS_LACK}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
