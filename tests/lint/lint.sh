@@ -81,10 +81,17 @@ case $linter in
     files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
     check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
     # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
-    # the files it sources, which -a follows where .shellcheckrc says.
+    # the files it sources, which -a follows where .shellcheckrc says. The scripts are read side
+    # by side, a report each.
+    reports=$(mktemp -d) || fail "mktemp -d"
+    trap 'rm -rf "$reports"' EXIT
+    for script in "${found[@]}"; do
+      shellcheck -a --shell=sh -f gcc "$script" >"$reports/${script//\//_}" &
+    done
+    wait
     for script in "${found[@]}"; do
       first=$(head -n 1 "$script")
-      report=$(shellcheck -a --shell=sh -f gcc "$script")
+      report=$(cat "$reports/${script//\//_}")
       unfollowed=$(grep -E '\[SC109[01]\]' <<<"$report")
       [ -z "$unfollowed" ] ||
         fault "$script sources files that shellcheck cannot follow to check their shell:" \
