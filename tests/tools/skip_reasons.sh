@@ -5,8 +5,8 @@
 # GoogleTest's "...: Skipped". TEST_LOG is the run's log, which is LastTest.log.tmp while ctest
 # runs, LastTest.log after (the earlier run's until then). The log does not tell a skip by exit
 # status from a pass, so without CTEST_OUTPUT, what ctest printed, a skipped test is one that
-# GoogleTest skipped or that said SKIP and did not fail; with it, every test that ctest lists as
-# not run, one that gave no reason too. Prints nothing when no test was skipped.
+# said SKIP, or in which GoogleTest skipped a case, and did not fail; with it, every test that
+# ctest lists as not run, one that gave no reason too. Prints nothing when no test was skipped.
 log=$1 listed=${2-}
 [ -f "$log" ] || exit 0
 [ -z "$listed" ] || [ -f "$listed" ] || exit 0
@@ -32,7 +32,7 @@ awk -v log_file="$log" -v by_list="${listed:+1}" '
   }
   !output && /^Output:$/ { getline; output = 1; next }
   /^<end of output>$/ { output = 0; gtest_reason = 0; next }
-  output && /: Skipped$/ { gtest_reason = 1; fresh = 1; next }
+  output && /: Skipped$/ { gtest_reason = 1; fresh = 1; said[name] = 1; next }
   # A GoogleTest reason runs to a blank line or the next "[ ... ]" line.
   output && gtest_reason {
     if ($0 == "" || $0 ~ /^\[/) gtest_reason = 0
@@ -41,7 +41,14 @@ awk -v log_file="$log" -v by_list="${listed:+1}" '
   output && /^SKIP: / { line = $0; sub(/^SKIP: /, "", line); add(name, line, "; "); said[name] = 1 }
   !output && /^Test Failed/ { failed[name] = 1 }
   !output && /^Skip regular expression found in output/ { skipped[name] = 1 }
+  # A reason said again, as by each of many cases of one program, is given once, and so are the
+  # lines that go on from it.
   function add(test, text, joint,  joined) {
+    if (joint == "; ") {
+      again = (test, text) in given
+      given[test, text] = 1
+    }
+    if (again) return
     joined = (test in reasons) ? reasons[test] joint text : text
     reasons[test] = joined
   }
