@@ -281,3 +281,12 @@ TEST(Wine, DllOverridesAreWhole) {
 }
 
 }  // namespace
+
+// One ctest entry plays every game, so a game that skipped, where none
+// failed, has the entry skipped too: ctest and its report of skips show it.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  const bool skipped = testing::UnitTest::GetInstance()->skipped_test_count() > 0;
+  return status == 0 && skipped ? 77 : status;
+}
