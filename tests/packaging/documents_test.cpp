@@ -20,6 +20,7 @@
 
 #include "console/reader.hpp"
 #include "harness/process.hpp"
+#include "harness/skip.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
 
@@ -767,8 +768,7 @@ std::vector<std::string> without_echo(const example& e) {
 
 TEST(Examples, AreWhatTheGameWritesWithTheirSecret) {
   if (!stack_can_be_pinned()) {
-    GTEST_SKIP() << "address randomisation cannot be turned off here (personality is refused), "
-                    "so no game can be given an example's secret";
+    GUESS_SKIP() << stack_not_pinnable;
   }
   for (const document& d : documents) {
     const examples_of_a_document found = examples_in(d);
