@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
@@ -83,9 +82,7 @@ TEST(Wine, DocumentsStateTheExitStatusOfEveryEnd) {
     seen += (seen.empty() ? "" : "; ") + std::to_string(status) + " " + names;
   }
 
-  // README.md lies two folders above the notes, in packaging/.
-  const std::string readme =
-      (std::filesystem::path(WINDOWS_NOTES).parent_path().parent_path() / "README.md").string();
+  const std::string readme = README_PATH;
   const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
   ASSERT_TRUE(notes) << "cannot read " << WINDOWS_NOTES;
   const std::optional<std::string> readme_text = read_document(readme);
