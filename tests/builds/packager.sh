@@ -25,11 +25,7 @@ release_date "$build/packaging/changelog.Debian" "$epoch"
     "$(page_date "$build/packaging/guess.6"), not $released, that time's date in UTC"
 
 if [ -f "$build/compile_commands.json" ]; then
-  [ -n "$(game_command "$build")" ] ||
-    fault "$build/compile_commands.json has no command for game.cpp"
-  ! grep -q -- '-Werror' "$build/compile_commands.json" ||
-    fault "a build configured without GUESS_WERROR makes warnings errors:" \
-      "$(grep -m 1 -- '-Werror' "$build/compile_commands.json" | sed 's/^ *//')"
+  check_werror "$build" no "configured without GUESS_WERROR"
 else
   lack "the generator writes no compile_commands.json: the compiler's flags are not seen"
 fi

@@ -55,3 +55,20 @@ cached() {
 game_command() {
   grep '"command":.*/src/game/game\.cpp"' "$1/compile_commands.json" 2>/dev/null | sed 's/^ *//'
 }
+
+# Notes a fault unless the build $1, configured as $3 says, makes warnings errors exactly when $2
+# is yes: the game's loop compiles with -Werror, or no command at all does.
+check_werror() {
+  command=$(game_command "$1")
+  if [ -z "$command" ]; then
+    fault "$1/compile_commands.json has no command for game.cpp"
+  elif [ "$2" = yes ]; then
+    case $command in
+      *-Werror*) echo "$3: game.cpp compiles with -Werror" ;;
+      *) fault "$3, $1 compiles without -Werror: $command" ;;
+    esac
+  elif grep -q -- '-Werror' "$1/compile_commands.json"; then
+    fault "$3, $1 makes warnings errors:" \
+      "$(grep -m 1 -- '-Werror' "$1/compile_commands.json" | sed 's/^ *//')"
+  fi
+}

@@ -11,31 +11,17 @@ build=$1 test_build=$2 cmake=$3
 
 [ -f "$build/compile_commands.json" ] ||
   skip "the generator writes no compile_commands.json: the compiler's flags are not seen"
-# Whether $1, how BUILD_DIR was configured, has game.cpp compile with -Werror.
-check_werror() {
-  case $(game_command "$build") in
-    "") fault "$build/compile_commands.json has no command for game.cpp" ;;
-    *-Werror*) echo "$1: game.cpp compiles with -Werror" ;;
-    *) fault "$1, $build compiles without -Werror: $(game_command "$build")" ;;
-  esac
-}
-check_werror "configured with GUESS_WERROR=ON in the environment"
+check_werror "$build" yes "configured with GUESS_WERROR=ON in the environment"
 env -u GUESS_WERROR "$cmake" -DGUESS_WERROR=OFF "$build" >"$build/off.log" 2>&1 &&
   "$cmake" "$build" >"$build/on.log" 2>&1 ||
   fail "configuring $build again failed: $(sed 's/^/  /' "$build/off.log" "$build/on.log")"
-check_werror "configured with GUESS_WERROR=ON in the environment after a configure with it off"
+check_werror "$build" yes \
+  "configured with GUESS_WERROR=ON in the environment after a configure with it off"
 
 case $(cached "$test_build" GUESS_WERROR) in
   ON | on | TRUE | true | YES | yes | Y | y | 1) werror=yes ;;
   *) werror=no ;;
 esac
-case $werror:$(game_command "$test_build") in
-  *:) fault "$test_build/compile_commands.json has no command for game.cpp" ;;
-  yes:*-Werror*) ;;
-  yes:*)
-    fault "$test_build, configured with GUESS_WERROR on, compiles without -Werror:" \
-      "$(game_command "$test_build")"
-    ;;
-  no:*-Werror*) fault "$test_build, configured with GUESS_WERROR off, compiles with -Werror" ;;
-esac
+check_werror "$test_build" "$werror" \
+  "with GUESS_WERROR=$(cached "$test_build" GUESS_WERROR) in its cache"
 finish
