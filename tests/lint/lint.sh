@@ -1,5 +1,5 @@
 #!/bin/bash
-# Usage: lint.sh format|tidy|shell|python SOURCE_DIR BUILD_DIR
+# Usage: lint.sh format|tidy|shell|python SOURCE_DIR BUILD_DIR [PYTHON]
 # One linter over the files of SOURCE_DIR in its language; build trees (a folder with a
 # CMakeCache.txt) are left out.
 # - format: every C++ file is formatted as .clang-format says.
@@ -10,12 +10,13 @@
 #   something of bash in it or in the files it sources; a file that scripts source (lib.sh) says
 #   "# shellcheck shell=sh" or "# shellcheck shell=bash" in place of a #! line, by the same rule.
 #   A POSIX script sources no file that uses bash.
-# - python: every Python file passes pyflakes; a program starts #!/usr/bin/python3, Debian's, which
-#   has the modules that the tests use.
+# - python: every Python file passes pyflakes, run by PYTHON, the python3 that the configure found
+#   with it (none when empty); a program starts #!/usr/bin/python3, Debian's, which has the
+#   modules that the tests use.
 # A file that starts #! is executable, one that does not is not.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-linter=$1 source_dir=$2 build_dir=$3
+linter=$1 source_dir=$2 build_dir=$3 python=${4-}
 cd "$source_dir" || fail "cannot enter $source_dir"
 
 # The files of the sources.
@@ -124,19 +125,9 @@ case $linter in
       fault "shellcheck: the scripts above have the faults it shows"
     ;;
   python)
-    pyflakes=()
-    if command -v pyflakes3 >/dev/null 2>&1; then
-      pyflakes=(pyflakes3)
-    else
-      # The first python3 on the PATH may lack what Debian's has.
-      for python in python3 /usr/bin/python3; do
-        "$python" -m pyflakes --version >/dev/null 2>&1 && pyflakes=("$python" -m pyflakes) &&
-          break
-      done
-    fi
-    [ "${#pyflakes[@]}" -gt 0 ] ||
-      skip "neither pyflakes3 nor a python3 with pyflakes (Debian: python3-pyflakes):" \
-        "the Python is not checked"
+    [ -n "$python" ] ||
+      skip "no python3 with pyflakes (Debian: python3-pyflakes): the Python is not checked"
+    pyflakes=("$python" -m pyflakes)
     files_in '\.py$' '^#!.*[/ ]python3?( |$)'
     check_starts "#!/usr/bin/python3" "" ""
     echo "${pyflakes[*]} on ${#found[@]} files: ${found[*]}"
