@@ -5,22 +5,24 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "game/texts.hpp"
+
 int main() {
   int anchor = 0;
   srand((unsigned)(uintptr_t)&anchor);
   int secret = rand() % 15 + 1;
   int guess = 0;
   for (;;) {
-    printf("Guess th enumber (between 1 and %d): ", 15);
+    printf(prompt_format, 15);
     if (scanf("%d", &guess) != 1) {
       break;
     }
     if (guess < secret) {
-      printf("Nope, try a higher number!\n");
+      printf(higher_message);
     } else if (guess > secret) {
-      printf("Nope, try a lower number!\n");
+      printf(lower_message);
     } else {
-      printf("You guessed the number!\n");
+      printf(win_message);
       break;
     }
   }

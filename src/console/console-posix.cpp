@@ -82,6 +82,11 @@ struct expansion {
   char bytes[64] = {};
 };
 
+// put_expansion copies a slot whole into the room make_room leaves, and the
+// block's end is the most room there is.
+static_assert(block_size >= sizeof expansion::bytes,
+              "the output block must hold a whole cached expansion");
+
 constexpr std::size_t expansion_slots = 4;
 expansion expansions[expansion_slots];
 std::size_t expansions_used = 0;

@@ -3,16 +3,7 @@
 #include "console/console.hpp"
 #include "secret.hpp"
 #include "state.hpp"
-
-namespace {
-
-// "th enumber" is the game's own spelling, kept on purpose: do not correct it.
-constexpr char prompt_format[] = "Guess th enumber (between 1 and %d): ";
-constexpr char higher_message[] = "Nope, try a higher number!\n";
-constexpr char lower_message[] = "Nope, try a lower number!\n";
-constexpr char win_message[] = "You guessed the number!\n";
-
-}  // namespace
+#include "texts.hpp"
 
 extern "C" int play_game() {
   choose_secret_number();

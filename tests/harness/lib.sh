@@ -5,9 +5,9 @@
 # "skipped"; else 0. A fault is a line "FAIL: why", a lack "SKIP: why", which the skip report
 # (tools/skip_reasons.sh) prints after the run.
 
-# The folder of the tests, and of this file in it, whatever folder a test works in.
+# The folder of the tests, whatever folder a test works in.
+# shellcheck disable=SC2034 # for the tests that source this file
 tests_dir=$(cd "$(dirname "$0")/.." && pwd)
-harness_dir=$tests_dir/harness
 
 failed=0
 missing=
@@ -81,14 +81,11 @@ fresh_dir() {
   rm -rf "$1" && mkdir -p "$1" || fail "cannot make $1"
 }
 
-# Sets text to the game's text named $1 (prompt, higher, lower, won) as the C++ tests hold it in
-# texts.hpp, so that each is written down in one place.
+# Sets text to the game's text named $1 (prompt, higher, lower, won), as texts_print, which is
+# built from the game's own texts, prints it; the test's environment names it in GUESS_TEXTS.
 game_text() {
-  text=$(sed -n "s/^inline constexpr std::string_view $1 = \"\\(.*\\)\";\$/\\1/p" \
-    "$harness_dir/texts.hpp")
-  case $text in
-    "" | *\\*) fail "$harness_dir/texts.hpp holds no text named $1 free of escapes" ;;
-  esac
+  [ -n "${GUESS_TEXTS-}" ] || fail "GUESS_TEXTS names no program that prints the game's texts"
+  text=$("$GUESS_TEXTS" "$1") || fail "$GUESS_TEXTS knows no text named $1"
 }
 
 # What the game writes when its input is empty: the prompt alone, nothing on standard error, and
