@@ -2,8 +2,9 @@
 # Usage: deb_test.sh CPACK SOURCE_DIR BUILD_DIR WORK_DIR VERSION PAGE LINTIAN
 # The Debian package that cpack makes of BUILD_DIR is the one SOURCE_DIR's README.md installs,
 # by its file name and the game's path. It has the control fields of guess VERSION, with
-# a Description whose range is the game's, and the files Debian's layout puts where they go, with
-# the modes a packager expects; it installs and removes cleanly in a root of its own, and Debian's
+# a Description whose range is the game's and a Depends of exactly the packages whose libraries
+# the game loads, and the files Debian's layout puts where they go, with the modes a packager
+# expects; it installs and removes cleanly in a root of its own, and Debian's
 # lintian, LINTIAN (empty where the configure found none), finds nothing in it. A packager's own
 # build is the row builds.packager (tests/builds/).
 set -u
@@ -110,6 +111,78 @@ for file in $(cd "$contents" && find . -name '*.gz'); do
 done
 check_signer "$contents"
 check_modes "$contents" usr/games/guess
+
+# The installed package, "name:arch", that holds the file $1: by the path the loader gave, else by
+# the path that symbolic links lead to, else by its twin across /usr, which a merged /usr makes.
+owner_of() {
+  for path in "$1" "$(readlink -f "$1")" "${1#/usr}" "/usr$1"; do
+    dpkg -S "$path" 2>/dev/null |
+      awk -F ': ' -v path="$path" '$1 !~ /^diversion / && $2 == path {
+        sub(/,.*/, "", $1)
+        print $1
+      }' |
+      grep -m 1 . && return
+  done
+  return 1
+}
+
+# Depends is exactly the packages of the libraries that the game loads: the NEEDED entries of its
+# dynamic section, each where the loader finds it on this machine, which built the package. Each
+# version it asks for is one that this machine has.
+check_depends() {
+  game=$contents/usr/games/guess
+  need readelf binutils "Depends is not held to the libraries the game loads" || return
+  need ldd libc-bin "Depends is not held to the libraries the game loads" || return
+  if [ -z "$(field Depends)" ]; then
+    need dpkg-shlibdeps dpkg-dev "the package states no Depends" || return
+    need file file "the package states no Depends" || return
+  fi
+  needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  loaded=$(ldd "$game") || fail "ldd $game failed: $loaded"
+  # A line "package package:arch library" for each library.
+  owners=
+  for library in $needed; do
+    path=$(printf '%s\n' "$loaded" | awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }')
+    if [ -z "$path" ]; then
+      fault "the game needs $library, which the loader does not find: $loaded"
+    elif owner=$(owner_of "$path"); then
+      owners="$owners${owners:+
+}${owner%%:*} $owner $library"
+    else
+      fault "the game loads $library from $path, which no installed package holds"
+    fi
+  done
+  depends=$(field Depends)
+  stated=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; /^$/d')
+  names=$(printf '%s\n' "$stated" | sed 's/[ (].*//')
+  for name in $(printf '%s\n' "$names" | sort | uniq -d); do
+    fault "Depends names $name more than once: '$depends'"
+  done
+  while read -r name owner library; do
+    [ -z "$name" ] || printf '%s\n' "$names" | grep -qxF "$name" ||
+      fault "the game loads $library, of the package $name, which Depends leaves out: '$depends'"
+  done <<END
+$owners
+END
+  while read -r name relation wants; do
+    [ -n "$name" ] || continue
+    owner=$(printf '%s\n' "$owners" | awk -v name="$name" '$1 == name { print $2; exit }')
+    if [ -z "$owner" ]; then
+      # shellcheck disable=SC2086 # the libraries, joined by a blank
+      fault "Depends names $name, yet the game loads no library of it; it loads" $needed
+    elif [ -n "$relation" ]; then
+      relation=${relation#(} wants=${wants%)}
+      has=$(dpkg-query -W -f '${Version}' "$owner")
+      dpkg --compare-versions "$has" "$relation" "$wants" ||
+        fault "Depends asks for $name ($relation $wants); this machine, which built it, has $has"
+    fi
+  done <<END
+$stated
+END
+  # shellcheck disable=SC2086 # the libraries, joined by a blank
+  echo "Depends: '$depends', for the game's" $needed
+}
+check_depends
 
 # Installed, then removed, in a root of the test's own with an empty package database. libc6 is
 # not recorded there, hence --force-depends.

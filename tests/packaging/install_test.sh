@@ -1,28 +1,29 @@
 #!/bin/sh
 # Usage: install_test.sh CMAKE BUILD_DIR WORK_DIR BINDIR MANDIR DOCDIR PAGE
-# `cmake --install` of BUILD_DIR into a prefix laid out as Debian's /usr/local puts exactly the
-# program, the manual page PAGE as configured and the licence in BINDIR, MANDIR/man6 and DOCDIR
-# (CMAKE_INSTALL_BINDIR and the like), with the modes a packager expects, and the game plays and
-# man finds its page there; the README gives the game's range and its path; once more over
-# itself, it changes nothing, and the README's command for undoing it, read from the README,
-# leaves the prefix as it was.
+# `cmake --install` of BUILD_DIR puts exactly the program, the manual page PAGE as configured and
+# the licence in BINDIR, MANDIR/man6 and DOCDIR (CMAKE_INSTALL_BINDIR and the like), with the
+# modes a packager expects, and the game plays and man finds its page there; the README gives the
+# game's range and its path. Into a prefix that does not exist yet, as a fresh ~/.local, and into
+# one laid out as Debian's /usr/local with a user's own files in it, the install prints no
+# warning, records in install_folders.txt exactly the folders it made, deepest first and each
+# once; once more over itself, it changes nothing; and the README's command for undoing it, read
+# from the README, prints nothing and leaves what was there before, and nothing else.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 
-# The README's command, for an install into /usr/local from build-install/: the line of its own
-# that undoes the install.
+# The README's command, for an install into /usr/local from build-install/: the line of its
+# Install part that undoes the install. For a prefix of the user's own it is run without sudo,
+# as the README says, in a folder where build-install is this build.
 readme=$tests_dir/../README.md
-uninstall=$(grep -m 1 '^sudo xargs rm .*install_manifest\.txt' "$readme") ||
-  fail "$readme gives no line 'sudo xargs rm ... install_manifest.txt' to undo the install"
+uninstall=$(readme_part "$readme" '^## Install' |
+  grep -m 1 '^sudo xargs rm .*install_manifest\.txt') ||
+  fail "$readme's Install part gives no line 'sudo xargs rm ... install_manifest.txt' to undo" \
+    "the install"
+mine=$(printf '%s\n' "$uninstall" | sed 's/sudo //g')
 
 fresh_dir "$work"
-prefix=$work/prefix
-# Debian's /usr/local has bin/ and share/man/, and nothing of the game's must take them away.
-before="bin share share/man"
-for folder in $before; do
-  mkdir -p "$prefix/$folder" || fail "cannot make $prefix/$folder"
-done
+ln -s "$build" "$work/build-install" || fail "cannot link $work/build-install to $build"
 # An install records what it made in the build directory: keep the user's own records.
 records="install_manifest.txt install_folders.txt"
 for record in $records; do
@@ -39,11 +40,85 @@ restore() {
   done
 }
 trap restore EXIT
+
+# Installs into $prefix, named to cmake as $given, in the folder $root, and not below a DESTDIR
+# that the environment may hold; anything it writes to standard error is a fault.
 install() {
-  "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install failed: $(cat "$work/install.log")"
+  (unset DESTDIR && cd "$root" && "$cmake" --install "$build" --prefix "$given") \
+    >"$work/install.log" 2>"$work/install.err" ||
+    fail "cmake --install failed: $(cat "$work/install.log" "$work/install.err")"
+  [ ! -s "$work/install.err" ] ||
+    fault "cmake --install --prefix $given warns: $(cat "$work/install.err")"
 }
-install
+
+# Notes a fault for each way the install record differs from the folders the install made, the
+# folders below $root now that were not in $work/before: a folder listed twice, one listed that
+# the install did not make, one it made and did not list, and one listed after a folder that
+# holds it, which rmdir then finds not yet empty. $1 says which install made it.
+check_record() {
+  record=$build/install_folders.txt
+  [ -f "$record" ] || {
+    fault "$1 wrote no $record"
+    return
+  }
+  find "$root" -type d | sort | comm -13 "$work/before" - >"$work/made"
+  sort -u "$record" >"$work/listed"
+  awk -v record="$record" -v by="$1" '
+    count[$0]++ == 1 {
+      printf "FAIL: %s lists %s more than once (from %s)\n", record, $0, by
+      bad = 1
+    }
+    { for (i = 1; i < NR; i++)
+        if (index($0, line[i] "/") == 1) {
+          printf "FAIL: %s lists %s after %s, which holds it (from %s)\n", record, $0, line[i], by
+          bad = 1
+          break
+        }
+      line[NR] = $0 }
+    END { exit bad }' "$record" || failed=1
+  comm -13 "$work/made" "$work/listed" | while IFS= read -r folder; do
+    echo "FAIL: $record lists $folder, which $1 did not make"
+  done | grep . && failed=1
+  comm -23 "$work/made" "$work/listed" | while IFS= read -r folder; do
+    echo "FAIL: $1 made $folder, which $record does not list"
+  done | grep . && failed=1
+}
+
+# Installs into the prefix $prefix, below the folder $root, and checks its record.
+first_install() {
+  before=$(find "$root" | sort)
+  find "$root" -type d | sort >"$work/before"
+  install
+  check_record "the install into ${prefix#"$work"/}"
+}
+
+# Installs into $prefix once more, which changes nothing and keeps the record, and undoes it
+# with the README's command, which prints nothing and leaves $root as it was before.
+again_and_undo() {
+  layout=$(find "$root" | sort)
+  install
+  [ "$(find "$root" | sort)" = "$layout" ] ||
+    fault "a second install into $prefix changed it: $(find "$root" | sort | tr '\n' ' ')"
+  check_record "the install into ${prefix#"$work"/}, run again"
+  status=0
+  (cd "$work" && sh -c "$mine") >"$work/uninstall.log" 2>&1 || status=$?
+  [ "$status" = 0 ] && [ ! -s "$work/uninstall.log" ] ||
+    fault "undoing the install into $prefix with '$mine' ended with status $status and printed:" \
+      "$(cat "$work/uninstall.log")"
+  find "$root" | sort >"$work/after"
+  left=$(printf '%s\n' "$before" | comm -13 - "$work/after" | tr '\n' ' ')
+  gone=$(printf '%s\n' "$before" | comm -23 - "$work/after" | tr '\n' ' ')
+  [ -z "$left" ] || fault "after '$mine' the install into $prefix left ${left% }"
+  [ -z "$gone" ] || fault "'$mine' removed ${gone% }, which were there before the install"
+}
+
+# A prefix that does not exist yet, in a home that does not either, as a fresh ~/.local: the
+# install makes both, and undoing it removes both.
+root=$work/fresh
+mkdir "$root" || fail "cannot make $root"
+prefix=$root/home/.local
+given=$prefix
+first_install
 
 # Exactly these files: the Debian layout (games/, a gzipped page) must stay out of a plain install.
 expected=$(printf '%s\n' "$bindir/guess" "$mandir/man6/guess.6" "$docdir/LICENSE" | sort)
@@ -78,19 +153,19 @@ if need man man-db "man is not asked to find the installed page"; then
   [ "$where" = "$prefix/$mandir/man6/guess.6" ] || fault "man -w 6 guess gave '$where'"
 fi
 echo "installed into $prefix: $(echo $found)"
-layout=$(cd "$prefix" && find . | sort)
+again_and_undo
 
-# A second install over the first, then the README's command, run as it is but without sudo and
-# in this build and prefix, undo it all.
-install
-[ "$(cd "$prefix" && find . | sort)" = "$layout" ] ||
-  fault "a second install changed the prefix: $(cd "$prefix" && find . | sort | tr '\n' ' ')"
-mine=$(echo "$uninstall" | sed "s|sudo ||g; s|build-install/|$build/|g")
-(cd "$work" && sh -c "$mine") >"$work/uninstall.log" 2>&1 ||
-  fault "undoing the install failed: $mine: $(cat "$work/uninstall.log")"
-left=$(cd "$prefix" && find . -mindepth 1 | sed 's|^\./||' | sort)
-# shellcheck disable=SC2086 # word lists, joined by a blank
-[ "$(echo $left)" = "$before" ] ||
-  fault "after '$mine' the prefix holds '$(echo $left)'," \
-    "not what it held before the install: '$before'"
+# Debian's /usr/local, with bin/, share/man/ and a user's files in bin/ and share/doc/: the install
+# adds share/man/man6 and share/doc/guess, and nothing of the user's goes. The prefix is named
+# from the folder above it, and the undoing runs in another folder, as the manifest allows.
+root=$work/lived-in
+prefix=$root/usr/local given=usr/local
+for folder in bin share/man share/doc/other; do
+  mkdir -p "$prefix/$folder" || fail "cannot make $prefix/$folder"
+done
+for file in bin/other share/doc/other/README; do
+  echo "a user's own" >"$prefix/$file" || fail "cannot write $prefix/$file"
+done
+first_install
+again_and_undo
 finish

@@ -11,8 +11,39 @@ set -u
 . "$(dirname "$0")/../harness/lib.sh"
 page=$1 game=$2 version=$3 changelog=$4 epoch=${5:-}
 
-grep -Eq "^\\.TH GUESS 6 [0-9]{4}-[0-9]{2}-[0-9]{2} \"guess $version\" " "$page" ||
-  fault ".TH does not give a date and guess $version: $(grep '^\.TH' "$page")"
+# The .TH line's fields, one a line, a quoted one whole: the title, the section, the date, the
+# source and the manual.
+th=$(grep -m 1 '^\.TH ' "$page") || fault "$page has no .TH line"
+th_fields=$(printf '%s\n' "${th#.TH}" | awk '{
+  rest = $0
+  for (;;) {
+    sub(/^[ \t]+/, "", rest)
+    if (rest == "") break
+    if (substr(rest, 1, 1) == "\"") {
+      rest = substr(rest, 2)
+      end = index(rest, "\"")
+      if (end == 0) end = length(rest) + 1
+      print substr(rest, 1, end - 1)
+      rest = substr(rest, end + 1)
+    } else {
+      match(rest, /^[^ \t]+/)
+      print substr(rest, 1, RLENGTH)
+      rest = substr(rest, RLENGTH + 1)
+    }
+  }
+}')
+# Notes a fault unless the .TH line's field $1 matches the extended regular expression $2; $3 says
+# what the field is.
+check_th() {
+  got=$(printf '%s\n' "$th_fields" | sed -n "$1p")
+  printf '%s\n' "$got" | grep -Eqx "$2" || fault ".TH gives '$got' as $3: $th"
+}
+# The section is the one the page's file name ends in, whose folder the install puts it in.
+section=${page##*.}
+check_th 1 GUESS "the title, not GUESS"
+check_th 2 "$section" "the section, where the page is ${page##*/}, of section $section"
+check_th 3 '[0-9]{4}-[0-9]{2}-[0-9]{2}' "the date, not one written YYYY-MM-DD"
+check_th 4 "guess $(printf '%s' "$version" | sed 's/[.]/[.]/g')" "the source, not guess $version"
 release_date "$changelog" "$epoch"
 if [ -n "$epoch" ]; then
   from="the UTC date of SOURCE_DATE_EPOCH=$epoch, with which the build was configured"
