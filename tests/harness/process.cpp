@@ -10,14 +10,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
 #include <utility>
-
-#include "skip.hpp"
 
 namespace {
 
@@ -421,18 +418,4 @@ std::FILE* file_holding(std::string_view bytes) {
     return nullptr;
   }
   return file;
-}
-
-bool skips_are_faults() {
-  const char* value = std::getenv("GUESS_NO_SKIP");
-  return value != nullptr && std::string_view(value) == "1";
-}
-
-testing::TestPartResult::Type skip_kind() {
-  return skips_are_faults() ? testing::TestPartResult::kFatalFailure
-                            : testing::TestPartResult::kSkip;
-}
-
-const char* skip_prefix() {
-  return skips_are_faults() ? "GUESS_NO_SKIP=1 says this machine can run every check, yet: " : "";
 }
