@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console_block.hpp"
+#include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
 #include "harness/texts.hpp"

@@ -11,30 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <utility>
 
+#include "proc.hpp"
+
 namespace {
-
-// The whole of /proc/PID/name; empty when it cannot be read.
-std::string proc_file(pid_t pid, const char* name) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A counter of /proc/PID/io, such as "rchar:"; -1 when it is not there.
-long long counter_in(const std::string& counters, std::string_view name) {
-  std::istringstream lines(counters);
-  std::string got;
-  long long count = -1;
-  while (lines >> got >> count && got != name) {
-  }
-  return got == name ? count : -1;
-}
 
 // What the child has taken and written, as the kernel counts it, and what the
 // test fed it and read of its output.
@@ -343,18 +325,6 @@ child::~child() {
     while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
     }
   }
-}
-
-long long io_count(pid_t pid, std::string_view counter) {
-  return counter_in(proc_file(pid, "io"), counter);
-}
-
-char run_state(pid_t pid) {
-  const std::string line = proc_file(pid, "stat");
-  // The command, in parentheses, may itself hold spaces and parentheses.
-  const std::size_t command_end = line.rfind(") ");
-  return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
-                                                                            : line[command_end + 2];
 }
 
 outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {

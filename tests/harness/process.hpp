@@ -102,18 +102,6 @@ exit_status reap(child& c, rusage* usage = nullptr);
 // Kills the child, unless it was reaped already, and reaps it; how it ended.
 exit_status stop(child& c);
 
-// A counter of what the process has read and written, from /proc/PID/io, such
-// as "syscw:" (write calls) or "wchar:" (bytes its writes returned); -1 when
-// the kernel keeps none.
-long long io_count(pid_t pid, std::string_view counter);
-
-// Why a test that counts a child's writes skips where io_count finds none.
-inline constexpr const char* no_write_count = "this kernel keeps no count of a process's writes";
-
-// The run state of a process, from /proc/PID/stat: 'S' asleep, 'T' stopped,
-// 'Z' ended, '?' when it cannot be read.
-char run_state(pid_t pid);
-
 // The input of a run, handed out on demand: the bytes from offset at on that
 // lie together in memory, empty at the end. A huge input need never be held
 // whole.

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "proc.hpp"
 #include "skip.hpp"
 
 namespace {
