@@ -63,7 +63,7 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   child c = start(how);
   const std::string output = read_to_end(c);
   EXPECT_EQ(finish(c), 0);
-  const long long writes = c.write_calls;
+  const long long writes = c.write_calls();
   std::fclose(file);
 
   std::string expected;

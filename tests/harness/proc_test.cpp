@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string io = "rchar: 3\nwchar: 12\nsyscr: 1\nsyscw: 2\nread_bytes: 0\n";
+const char* const io = "rchar: 3\nwchar: 12\nsyscr: 1\nsyscw: 2\nread_bytes: 0\n";
 
 TEST(Proc, ACounterIsFoundByItsWholeName) {
   const struct {

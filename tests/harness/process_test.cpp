@@ -77,8 +77,8 @@ TEST(Harness, AChildIsReapedWhenItGoes) {
   {
     child forever = start(shell("exec sleep 1000"));
     child quick = start(shell("exit 3"));
-    running = forever.pid;
-    ended = quick.pid;
+    running = forever.pid();
+    ended = quick.pid();
     watchdog = std::jthread([running, &left_running](const std::stop_token& stop) {
       std::mutex mutex;
       std::condition_variable_any stopped;
@@ -114,7 +114,7 @@ TEST(Harness, AMovedChildIsReapedByItsLastOwner) {
   child last = std::move(children.back());
   children.pop_back();
   for (child* c : {&children[0], &children[1], &last}) {
-    ASSERT_TRUE(unreaped(c->pid)) << "a moved child was reaped by the owner it left";
+    ASSERT_TRUE(unreaped(c->pid())) << "a moved child was reaped by the owner it left";
     send(*c, "it\n");
     EXPECT_EQ(read_to_end(*c), "got it\n");
     EXPECT_EQ(finish(*c), 0);
@@ -189,7 +189,7 @@ TEST(Harness, WritesAreCountedWhereTheKernelKeepsCounts) {
   EXPECT_EQ(read_to_end(c), "one\n");
   EXPECT_EQ(finish(c), 0);
   EXPECT_NE(io_count(getpid(), "syscw:"), -1) << "the test's own counters were not found";
-  EXPECT_EQ(c.write_calls, 2) << "write calls of a shell that wrote twice";
+  EXPECT_EQ(c.write_calls(), 2) << "write calls of a shell that wrote twice";
 }
 
 }  // namespace
