@@ -187,8 +187,8 @@ std::string child::take_unread(std::size_t count) {
 void child::kill() {
   if (process_.held() && !killed_) {
     ::kill(pid(), SIGKILL);
-    killed_ = true;
   }
+  killed_ = true;
 }
 
 exit_status child::wait(rusage* usage) {

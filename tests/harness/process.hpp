@@ -115,7 +115,8 @@ class child {
   // Hands out the first count bytes of what is held unread, or all of it.
   std::string take_unread(std::size_t count = std::string::npos);
 
-  // Kills the child with SIGKILL, unless it was killed or reaped already.
+  // Kills the child with SIGKILL, unless it was killed or reaped already;
+  // killed() is true from then on.
   void kill();
 
   // Reaps the child, which has ended or will, and closes standard error:
