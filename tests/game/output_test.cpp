@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console_block.hpp"
+#include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
 #include "harness/texts.hpp"
@@ -62,7 +63,7 @@ TEST_P(Output, IsWrittenInLargeBlocksWhenInputIsWaiting) {
   child c = start(how);
   const std::string output = read_to_end(c);
   EXPECT_EQ(finish(c), 0);
-  const long long writes = c.write_calls;
+  const long long writes = c.write_calls();
   std::fclose(file);
 
   std::string expected;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/console_block.hpp"
+#include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
 #include "harness/texts.hpp"
@@ -28,8 +29,8 @@ namespace {
 // when the game ends or its deadline comes first.
 bool wait_until(child& c, const char* what, const std::function<bool()>& done) {
   while (!done()) {
-    const char state = run_state(c.pid);
-    if (state == 'Z' || state == '?' || std::chrono::steady_clock::now() >= c.deadline) {
+    const char state = run_state(c.pid());
+    if (state == 'Z' || state == '?' || std::chrono::steady_clock::now() >= c.deadline()) {
       give_up(c, std::string("the game never came to ") + what + "; its state is " + state);
       return false;
     }
@@ -40,9 +41,9 @@ bool wait_until(child& c, const char* what, const std::function<bool()>& done) {
 
 // Stops the game, waits until it has stopped, and continues it.
 bool stop_and_continue(child& c) {
-  kill(c.pid, SIGSTOP);
-  const bool stopped = wait_until(c, "a stop", [&] { return run_state(c.pid) == 'T'; });
-  kill(c.pid, SIGCONT);
+  kill(c.pid(), SIGSTOP);
+  const bool stopped = wait_until(c, "a stop", [&] { return run_state(c.pid()) == 'T'; });
+  kill(c.pid(), SIGCONT);
   return stopped;
 }
 
@@ -69,7 +70,7 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   start_options how{{game_path()}, false};
   how.input_fd = fileno(file);
   child c = start(how);
-  if (io_count(c.pid, "wchar:") == -1) {
+  if (io_count(c.pid(), "wchar:") == -1) {
     std::fclose(file);
     GUESS_SKIP() << no_write_count;
   }
@@ -82,17 +83,17 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
   // writes returned. A write that has put none waits for room, which a read
   // of the pipe makes.
   const auto cut_in_the_middle = [&] {
-    if (run_state(c.pid) != 'S') {
+    if (run_state(c.pid()) != 'S') {
       return false;
     }
     int queued = 0;
-    const long long written = io_count(c.pid, "wchar:");
-    const long long calls = io_count(c.pid, "syscw:");
+    const long long written = io_count(c.pid(), "wchar:");
+    const long long calls = io_count(c.pid(), "syscw:");
     if (written != -1 && calls > 0) {
       bytes_written = written;
       write_calls = calls;
     }
-    if (ioctl(c.from_child, FIONREAD, &queued) != 0 || queued == 0) {
+    if (ioctl(c.output(), FIONREAD, &queued) != 0 || queued == 0) {
       return false;
     }
     if (static_cast<long long>(output.size()) + queued > written) {
@@ -100,12 +101,7 @@ TEST(Stopped, InAWriteGoesOnAfterWhatWent) {
     }
     // A page, the least room a read makes in a pipe: a waiting write of a
     // larger block then goes on only in part.
-    char some[4096];
-    const ssize_t count = read(c.from_child, some, sizeof some);
-    if (count > 0) {
-      output.append(some, static_cast<std::size_t>(count));
-      c.output_bytes += static_cast<std::size_t>(count);
-    }
+    c.read_output(output, 4096);
     return false;
   };
   for (int stop = 0; stop < stops; ++stop) {
@@ -151,7 +147,7 @@ TEST(Stopped, InAReadWaitsForInputAgain) {
   close(games);
   EXPECT_EQ(read_until(c, prompt), prompt);
   // With the prompt out, the game sleeps only in its read.
-  if (wait_until(c, "a read", [&] { return run_state(c.pid) == 'S'; })) {
+  if (wait_until(c, "a read", [&] { return run_state(c.pid()) == 'S'; })) {
     stop_and_continue(c);
   }
   constexpr std::string_view guess = "0\n";

@@ -10,39 +10,19 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <new>
-#include <sstream>
 #include <utility>
 
-#include "skip.hpp"
+#include "proc.hpp"
 
 namespace {
 
-// The whole of /proc/PID/name; empty when it cannot be read.
-std::string proc_file(pid_t pid, const char* name) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A counter of /proc/PID/io, such as "rchar:"; -1 when it is not there.
-long long counter_in(const std::string& counters, std::string_view name) {
-  std::istringstream lines(counters);
-  std::string got;
-  long long count = -1;
-  while (lines >> got >> count && got != name) {
-  }
-  return got == name ? count : -1;
-}
+using std::chrono::steady_clock;
 
 // What the child has taken and written, as the kernel counts it, and what the
 // test fed it and read of its output.
 std::string traffic(const child& c) {
-  const std::string counters = proc_file(c.pid, "io");
+  const std::string counters = proc_file(c.pid(), "io");
   std::string text;
   if (counters.empty()) {
     text = "the kernel keeps no count of its reads and writes";
@@ -53,18 +33,188 @@ std::string traffic(const child& c) {
            std::to_string(counter_in(counters, "wchar:")) + " bytes in " +
            std::to_string(counter_in(counters, "syscw:")) + " write calls";
   }
-  return text + "; the test had fed it " + std::to_string(c.fed) + " bytes and read " +
-         std::to_string(c.output_bytes) + " bytes of its output";
+  return text + "; the test had fed it " + std::to_string(c.fed()) + " bytes and read " +
+         std::to_string(c.output_bytes()) + " bytes of its output";
+}
+
+exit_status status_of(int wait_status) {
+  if (WIFSIGNALED(wait_status)) {
+    return {.signal = WTERMSIG(wait_status)};
+  }
+  return {.code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1};
+}
+
+// The time left before a deadline, in whole milliseconds rounded up.
+int ms_left(steady_clock::time_point deadline) {
+  const auto left = deadline - steady_clock::now();
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+      0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
+std::string overran() {
+  return "the program was still running " + std::to_string(child_deadline.count()) +
+         " s after it started";
+}
+
+// Waits until one of fds is ready; false when the deadline comes first.
+bool wait_ready(steady_clock::time_point deadline, pollfd* fds, nfds_t count) {
+  for (;;) {
+    const int left = ms_left(deadline);
+    const int ready = poll(fds, count, left);
+    if (ready > 0) {
+      return true;
+    }
+    require(ready == 0 || errno == EINTR, "poll");
+    if (ready == 0 && left == 0) {
+      return false;
+    }
+  }
+}
+
+// The test's own count of write calls, read until two readings agree: the
+// sanitizers' runtime writes a few times when a file is first read.
+long long own_write_calls() {
+  long long last = io_count(getpid(), "syscw:");
+  for (long long now = 0; (now = io_count(getpid(), "syscw:")) != last;) {
+    last = now;
+  }
+  return last;
+}
+
+// Waits until the child has ended, killing it at its deadline, and leaves it
+// to be reaped.
+void wait_for_end(child& c) {
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    siginfo_t info{};
+    const int got = waitid(P_PID, static_cast<id_t>(c.pid()), &info, WEXITED | WNOWAIT | WNOHANG);
+    require(got == 0 || errno == EINTR, "waitid");
+    // A child blocked on a full standard error would never end.
+    c.take_waiting_errors();
+    if (got == 0 && info.si_pid == c.pid()) {
+      return;
+    }
+    if (ms_left(c.deadline()) == 0) {
+      give_up(c, overran());
+      while (waitid(P_PID, static_cast<id_t>(c.pid()), &info, WEXITED | WNOWAIT) == -1 &&
+             errno == EINTR) {
+      }
+      return;
+    }
+    usleep(static_cast<useconds_t>(pause.count()));
+    pause = std::min(pause * 2, std::chrono::microseconds(10000));
+  }
 }
 
 }  // namespace
 
+void kill_and_reap::operator()(pid_t pid) const noexcept {
+  // Nobody reaped it, so nobody wants it: a test that gave up early.
+  ::kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+  }
+}
+
+child::child(owned_process started, descriptor input, descriptor output, descriptor errors)
+    : process_(std::move(started)),
+      input_(std::move(input)),
+      output_(std::move(output)),
+      errors_pipe_(std::move(errors)) {}
+
+ssize_t child::write_input(std::string_view text) {
+  const ssize_t count = write(input(), text.data(), text.size());
+  if (count > 0) {
+    fed_ += static_cast<std::size_t>(count);
+  }
+  return count;
+}
+
+bool child::read_counted(int fd, std::string& text, std::size_t limit) {
+  char block[65536];
+  const ssize_t count = read(fd, block, std::min(limit, sizeof block));
+  // A terminal whose program has ended reports an error rather than the end.
+  if (count <= 0) {
+    return false;
+  }
+  text.append(block, static_cast<std::size_t>(count));
+  output_bytes_ += static_cast<std::size_t>(count);
+  if (output_bytes_ > output_cap) {
+    give_up(*this, "the program wrote more than " + std::to_string(output_cap >> 20) + " MiB");
+    return false;
+  }
+  return true;
+}
+
+bool child::read_output(std::string& text, std::size_t limit) {
+  return read_counted(output(), text, limit);
+}
+
+void child::take_errors() {
+  if (!read_counted(errors_pipe(), errors_, read_all)) {
+    errors_pipe_.reset();
+  }
+}
+
+void child::take_waiting_errors() {
+  pollfd ready{errors_pipe(), POLLIN, 0};
+  while (errors_pipe_.held() && poll(&ready, 1, 0) > 0) {
+    take_errors();
+    ready.fd = errors_pipe();
+  }
+}
+
+std::optional<read_end> child::read_more(steady_clock::time_point until) {
+  for (;;) {
+    pollfd ready[2] = {{output(), POLLIN, 0}, {errors_pipe(), POLLIN, 0}};
+    if (!wait_ready(std::min(until, deadline_), ready, 2)) {
+      return read_end::deadline;
+    }
+    if (ready[1].revents != 0) {
+      take_errors();
+    }
+    if (ready[0].revents != 0) {
+      return read_output(unread_) ? std::nullopt : std::optional(read_end::output);
+    }
+  }
+}
+
+std::string child::take_unread(std::size_t count) {
+  std::string taken = unread_.substr(0, count);
+  unread_.erase(0, taken.size());
+  return taken;
+}
+
+void child::kill() {
+  if (process_.held() && !killed_) {
+    ::kill(pid(), SIGKILL);
+  }
+  killed_ = true;
+}
+
+exit_status child::wait(rusage* usage) {
+  take_waiting_errors();
+  errors_pipe_.reset();
+  // A child's counters are not for others to read once it has ended, but for
+  // root; reaping it adds them to its parent's own, which the test may read.
+  const long long writes_before = own_write_calls();
+  int wait_status = 0;
+  while (wait4(pid(), &wait_status, 0, usage) == -1 && errno == EINTR) {
+  }
+  const long long writes_after = io_count(getpid(), "syscw:");
+  if (writes_before != -1 && writes_after != -1) {
+    write_calls_ = writes_after - writes_before;
+  }
+  // Reaped: the pid is no longer ours to kill.
+  process_.release();
+  ended_ = status_of(wait_status);
+  return *ended_;
+}
+
 void give_up(child& c, std::string_view why) {
-  if (!c.killed) {
+  if (!c.killed()) {
     // Counted before the kill, while the child is still there to count.
     ADD_FAILURE() << why << "; by then " << traffic(c) << "; it was killed";
-    kill(c.pid, SIGKILL);
-    c.killed = true;
+    c.kill();
   }
 }
 
@@ -77,330 +227,142 @@ std::string describe_status(const exit_status& s) {
   return "exited with status " + std::to_string(s.code);
 }
 
-namespace {
-
-exit_status status_of(int wait_status) {
-  if (WIFSIGNALED(wait_status)) {
-    return {.signal = WTERMSIG(wait_status)};
-  }
-  return {.code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1};
-}
-
-void close_fd(int& fd) {
-  if (fd != -1) {
-    close(fd);
-    fd = -1;
-  }
-}
-
-// The time left before the child's deadline, in whole milliseconds rounded up.
-int ms_left(const child& c) {
-  const auto left = c.deadline - std::chrono::steady_clock::now();
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
-      0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-}
-
-const std::string overran = "the program was still running " +
-                            std::to_string(child_deadline.count()) + " s after it started";
-
-// Waits until one of fds is ready; false, with the child killed, when its
-// deadline comes first.
-bool wait_ready(child& c, pollfd* fds, nfds_t count) {
-  for (;;) {
-    const int left = ms_left(c);
-    const int ready = poll(fds, count, left);
-    if (ready > 0) {
-      return true;
-    }
-    require(ready == 0 || errno == EINTR, "poll");
-    if (ready == 0 && left == 0) {
-      give_up(c, overran);
-      return false;
-    }
-  }
-}
-
-// Reads what the child has written, which poll found waiting, onto the end of
-// text; false at the end of its output, or when it has written too much and
-// was killed.
-bool read_ready(child& c, int fd, std::string& text) {
-  char block[65536];
-  const ssize_t count = read(fd, block, sizeof block);
-  // A terminal whose program has ended reports an error rather than the end.
-  if (count <= 0) {
-    return false;
-  }
-  text.append(block, static_cast<std::size_t>(count));
-  c.output_bytes += static_cast<std::size_t>(count);
-  if (c.output_bytes > output_cap) {
-    give_up(c, "the program wrote more than " + std::to_string(output_cap >> 20) + " MiB");
-    return false;
-  }
-  return true;
-}
-
-// Reads what the child has written to standard error, which poll found
-// waiting, onto the end of c.errors; closes the pipe at its end.
-void take_errors(child& c) {
-  if (!read_ready(c, c.errors_from_child, c.errors)) {
-    close_fd(c.errors_from_child);
-  }
-}
-
-// Takes what waits on standard error, without waiting for more.
-void take_waiting_errors(child& c) {
-  pollfd ready{c.errors_from_child, POLLIN, 0};
-  while (c.errors_from_child != -1 && poll(&ready, 1, 0) > 0) {
-    take_errors(c);
-    ready.fd = c.errors_from_child;
-  }
-}
-
-// Waits for output and reads it onto the end of c.unread, taking standard
-// error on the way; false as read_ready.
-bool read_more(child& c) {
-  for (;;) {
-    pollfd ready[2] = {{c.from_child, POLLIN, 0}, {c.errors_from_child, POLLIN, 0}};
-    if (!wait_ready(c, ready, 2)) {
-      return false;
-    }
-    if (ready[1].revents != 0) {
-      take_errors(c);
-    }
-    if (ready[0].revents != 0) {
-      return read_ready(c, c.from_child, c.unread);
-    }
-  }
-}
-
-// Waits until the child has ended, killing it at its deadline, and leaves it
-// to be reaped.
-void wait_for_end(child& c) {
-  auto pause = std::chrono::microseconds(50);
-  for (;;) {
-    siginfo_t info{};
-    const int got = waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT | WNOHANG);
-    require(got == 0 || errno == EINTR, "waitid");
-    // A child blocked on a full standard error would never end.
-    take_waiting_errors(c);
-    if (got == 0 && info.si_pid == c.pid) {
-      return;
-    }
-    if (ms_left(c) == 0) {
-      give_up(c, overran);
-      while (waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT) == -1 &&
-             errno == EINTR) {
-      }
-      return;
-    }
-    usleep(static_cast<useconds_t>(pause.count()));
-    pause = std::min(pause * 2, std::chrono::microseconds(10000));
-  }
-}
-
-}  // namespace
-
 child start(const start_options& how) {
   // A child that leaves early must not take the test down with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   if (how.terminal) {
     int terminal = -1;
-    const pid_t pid = launch_at_terminal(how, terminal);
+    owned_process pid(launch_at_terminal(how, terminal));
     // Its input and its output each a descriptor of their own, so that closing
     // the input does not close the terminal: hanging up on a game still
     // running would end it by SIGHUP.
-    return child{pid, terminal, dup(terminal)};
+    descriptor input(terminal);
+    descriptor output(dup(terminal));
+    return child{std::move(pid), std::move(input), std::move(output), {}};
   }
-  int in[2];
-  int out[2];
-  int err[2];
-  for (int* ends : {in, out, err}) {
-    require(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  // Each pipe's read end, then its write end. The child's ends are closed
+  // here once it has them.
+  descriptor in[2];
+  descriptor out[2];
+  descriptor err[2];
+  for (descriptor* ends : {in, out, err}) {
+    int fds[2];
+    require(pipe2(fds, O_CLOEXEC) == 0, "pipe");
+    ends[0].reset(fds[0]);
+    ends[1].reset(fds[1]);
   }
-  const pid_t pid = launch(how, {how.input_fd == -1 ? in[0] : how.input_fd,
-                                 how.output_fd == -1 ? out[1] : how.output_fd, err[1]});
-  for (const int end : {in[0], out[1], err[1]}) {
-    close(end);
-  }
-  return child{pid, in[1], out[0], err[0]};
+  owned_process pid(
+      launch(how, {how.input_fd == -1 ? in[0].get() : how.input_fd,
+                   how.output_fd == -1 ? out[1].get() : how.output_fd, err[1].get()}));
+  return child{std::move(pid), std::move(in[1]), std::move(out[0]), std::move(err[0])};
 }
 
 void send(child& c, std::string_view text) {
-  const ssize_t count = write(c.to_child, text.data(), text.size());
-  if (count > 0) {
-    c.fed += static_cast<std::size_t>(count);
+  ASSERT_EQ(c.write_input(text), static_cast<ssize_t>(text.size()));
+}
+
+read_result try_read_until(child& c, std::string_view marker, steady_clock::time_point until) {
+  for (;;) {
+    const std::size_t at = c.unread().find(marker);
+    if (at != std::string_view::npos) {
+      return {c.take_unread(at + marker.size()), read_end::marker};
+    }
+    if (const std::optional<read_end> end = c.read_more(until)) {
+      return {c.take_unread(), *end};
+    }
   }
-  ASSERT_EQ(count, static_cast<ssize_t>(text.size()));
 }
 
 std::string read_until(child& c, std::string_view marker) {
-  for (;;) {
-    const std::size_t at = c.unread.find(marker);
-    if (at != std::string::npos) {
-      std::string got = c.unread.substr(0, at + marker.size());
-      c.unread.erase(0, got.size());
-      return got;
-    }
-    if (!read_more(c)) {
-      ADD_FAILURE() << "the output ended before " << testing::PrintToString(std::string(marker))
-                    << " came; what came after the output taken before: "
-                    << testing::PrintToString(c.unread.substr(0, 500));
-      return std::exchange(c.unread, {});
-    }
+  read_result got = try_read_until(c, marker);
+  if (got.end == read_end::marker) {
+    return std::move(got.text);
   }
+  const std::string wanted = testing::PrintToString(std::string(marker));
+  const std::string came =
+      "what came after the output taken before: " + testing::PrintToString(got.text.substr(0, 500));
+  if (got.end == read_end::output) {
+    ADD_FAILURE() << "the output ended before " << wanted << " came; " << came;
+  } else {
+    give_up(c, overran() + ", and " + wanted + " had not come; " + came);
+  }
+  return std::move(got.text);
 }
 
 std::string read_to_end(child& c) {
-  close_fd(c.to_child);
-  while (read_more(c)) {
+  c.close_input();
+  std::optional<read_end> end;
+  while (!(end = c.read_more(steady_clock::time_point::max()))) {
   }
-  close_fd(c.from_child);
-  return std::exchange(c.unread, {});
-}
-
-namespace {
-
-// The test's own count of write calls, read until two readings agree: the
-// sanitizers' runtime writes a few times when a file is first read.
-long long own_write_calls() {
-  long long last = io_count(getpid(), "syscw:");
-  for (long long now = 0; (now = io_count(getpid(), "syscw:")) != last;) {
-    last = now;
+  if (*end == read_end::deadline) {
+    give_up(c, overran());
   }
-  return last;
+  c.close_output();
+  return c.take_unread();
 }
-
-}  // namespace
 
 exit_status reap(child& c, rusage* usage) {
-  if (c.reaped) {
-    return c.ended;
+  if (c.ended()) {
+    return *c.ended();
   }
-  close_fd(c.to_child);
-  close_fd(c.from_child);
+  c.close_input();
+  c.close_output();
   wait_for_end(c);
-  take_waiting_errors(c);
-  close_fd(c.errors_from_child);
-  // A child's counters are not for others to read once it has ended, but for
-  // root; reaping it adds them to its parent's own, which the test may read.
-  const long long writes_before = own_write_calls();
-  int wait_status = 0;
-  while (wait4(c.pid, &wait_status, 0, usage) == -1 && errno == EINTR) {
-  }
-  const long long writes_after = io_count(getpid(), "syscw:");
-  if (writes_before != -1 && writes_after != -1) {
-    c.write_calls = writes_after - writes_before;
-  }
-  c.reaped = true;
-  c.ended = status_of(wait_status);
-  return c.ended;
+  return c.wait(usage);
 }
 
 exit_status finish(child& c, rusage* usage) {
   const exit_status ended = reap(c, usage);
-  if (!c.errors.empty()) {
+  if (!c.errors().empty()) {
     ADD_FAILURE() << "the program wrote to standard error: "
-                  << testing::PrintToString(c.errors.substr(0, 2000));
+                  << testing::PrintToString(c.errors().substr(0, 2000));
   }
   return ended;
 }
 
 exit_status stop(child& c) {
-  if (!c.reaped) {
-    kill(c.pid, SIGKILL);
-    c.killed = true;
-  }
+  c.kill();
   return reap(c);
-}
-
-child::child(child&& other) noexcept
-    : pid(std::exchange(other.pid, -1)),
-      to_child(std::exchange(other.to_child, -1)),
-      from_child(std::exchange(other.from_child, -1)),
-      errors_from_child(std::exchange(other.errors_from_child, -1)),
-      deadline(other.deadline),
-      unread(std::move(other.unread)),
-      errors(std::move(other.errors)),
-      output_bytes(other.output_bytes),
-      fed(other.fed),
-      killed(other.killed),
-      reaped(std::exchange(other.reaped, false)),
-      ended(other.ended),
-      write_calls(other.write_calls) {}
-
-child& child::operator=(child&& other) noexcept {
-  if (this != &other) {
-    this->~child();
-    new (this) child(std::move(other));
-  }
-  return *this;
-}
-
-child::~child() {
-  for (int* fd : {&to_child, &from_child, &errors_from_child}) {
-    close_fd(*fd);
-  }
-  // Nobody waited for it, so nobody wants it: a test that gave up early.
-  if (pid != -1 && !reaped) {
-    kill(pid, SIGKILL);
-    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
-    }
-  }
-}
-
-long long io_count(pid_t pid, std::string_view counter) {
-  return counter_in(proc_file(pid, "io"), counter);
-}
-
-char run_state(pid_t pid) {
-  const std::string line = proc_file(pid, "stat");
-  // The command, in parentheses, may itself hold spaces and parentheses.
-  const std::size_t command_end = line.rfind(") ");
-  return command_end == std::string::npos || command_end + 2 >= line.size() ? '?'
-                                                                            : line[command_end + 2];
 }
 
 outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {
   child c = start(how);
   outcome result;
-  require(fcntl(c.to_child, F_SETFL, O_NONBLOCK) == 0, "fcntl");
-  if (input(c.fed).empty()) {
-    close_fd(c.to_child);
+  require(fcntl(c.input(), F_SETFL, O_NONBLOCK) == 0, "fcntl");
+  if (input(c.fed()).empty()) {
+    c.close_input();
   }
   // The child's input is fed, and its output read, until both are closed: a
   // child whose output has gone may still be taking its input.
-  while (c.to_child != -1 || c.from_child != -1) {
+  while (c.input() != -1 || c.output() != -1) {
     // poll passes over the closed ones, which are -1.
     pollfd ready[3] = {
-        {c.from_child, POLLIN, 0}, {c.to_child, POLLOUT, 0}, {c.errors_from_child, POLLIN, 0}};
-    if (!wait_ready(c, ready, 3)) {
+        {c.output(), POLLIN, 0}, {c.input(), POLLOUT, 0}, {c.errors_pipe(), POLLIN, 0}};
+    if (!wait_ready(c.deadline(), ready, 3)) {
+      give_up(c, overran());
       break;
     }
     if (ready[2].revents != 0) {
-      take_errors(c);
+      c.take_errors();
     }
     if (ready[1].revents != 0) {
-      const std::string_view piece = input(c.fed);
-      const ssize_t count = write(c.to_child, piece.data(), piece.size());
-      if (count > 0) {
-        c.fed += static_cast<std::size_t>(count);
-      }
+      const ssize_t count = c.write_input(input(c.fed()));
       // A child that has ended takes no more: EPIPE.
-      if ((count < 0 && errno != EAGAIN) || input(c.fed).empty()) {
-        close_fd(c.to_child);
+      if ((count < 0 && errno != EAGAIN) || input(c.fed()).empty()) {
+        c.close_input();
       }
     }
     if (ready[0].revents != 0) {
-      if (!read_ready(c, c.from_child, result.output)) {
-        close_fd(c.from_child);
+      if (!c.read_output(result.output)) {
+        c.close_output();
       } else if (result.output.size() >= read_at_most) {
         result.output.resize(read_at_most);
-        close_fd(c.from_child);
+        c.close_output();
       }
     }
   }
   result.status = finish(c, &result.usage);
-  result.took_all = input(c.fed).empty();
+  result.took_all = input(c.fed()).empty();
   return result;
 }
 
@@ -421,18 +383,4 @@ std::FILE* file_holding(std::string_view bytes) {
     return nullptr;
   }
   return file;
-}
-
-bool skips_are_faults() {
-  const char* value = std::getenv("GUESS_NO_SKIP");
-  return value != nullptr && std::string_view(value) == "1";
-}
-
-testing::TestPartResult::Type skip_kind() {
-  return skips_are_faults() ? testing::TestPartResult::kFatalFailure
-                            : testing::TestPartResult::kSkip;
-}
-
-const char* skip_prefix() {
-  return skips_are_faults() ? "GUESS_NO_SKIP=1 says this machine can run every check, yet: " : "";
 }

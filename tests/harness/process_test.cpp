@@ -5,6 +5,7 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "proc.hpp"
 #include "skip.hpp"
 
 namespace {
@@ -76,8 +78,8 @@ TEST(Harness, AChildIsReapedWhenItGoes) {
   {
     child forever = start(shell("exec sleep 1000"));
     child quick = start(shell("exit 3"));
-    running = forever.pid;
-    ended = quick.pid;
+    running = forever.pid();
+    ended = quick.pid();
     watchdog = std::jthread([running, &left_running](const std::stop_token& stop) {
       std::mutex mutex;
       std::condition_variable_any stopped;
@@ -113,10 +115,81 @@ TEST(Harness, AMovedChildIsReapedByItsLastOwner) {
   child last = std::move(children.back());
   children.pop_back();
   for (child* c : {&children[0], &children[1], &last}) {
-    ASSERT_TRUE(unreaped(c->pid)) << "a moved child was reaped by the owner it left";
+    ASSERT_TRUE(unreaped(c->pid())) << "a moved child was reaped by the owner it left";
     send(*c, "it\n");
     EXPECT_EQ(read_to_end(*c), "got it\n");
     EXPECT_EQ(finish(*c), 0);
+  }
+}
+
+// A child assigned over another takes its place: the one it replaces, which
+// no one waited for, is killed and reaped then, not left to run.
+TEST(Harness, AChildAssignedOverIsReaped) {
+  child c = start(shell("exec sleep 1000"));
+  const pid_t replaced = c.pid();
+  c = start(shell("read line; echo \"got $line\""));
+  EXPECT_FALSE(unreaped(replaced)) << "a child assigned over was left unreaped";
+  send(c, "it\n");
+  EXPECT_EQ(read_to_end(c), "got it\n");
+  EXPECT_EQ(finish(c), 0);
+}
+
+// Waits until the child's output has something to read.
+void wait_for_output(const child& c) {
+  pollfd ready{c.output(), POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, static_cast<int>(child_deadline.count()) * 1000), 1);
+}
+
+// A read up to a marker, and what it must get: each child writes some output,
+// then echoes a line that the test sends it.
+struct marked_read {
+  const char* name;
+  const char* script;
+  const char* marker;
+  std::chrono::milliseconds wait;  // 0: the child's own deadline
+  const char* text;
+  read_end end;
+  const char* rest;  // what the test reads to the end after sending "it"
+};
+
+void expect_read(const marked_read& row) {
+  SCOPED_TRACE(row.name);
+  child c = start(shell(row.script));
+  wait_for_output(c);
+  const auto until = row.wait == std::chrono::milliseconds(0)
+                         ? std::chrono::steady_clock::time_point::max()
+                         : std::chrono::steady_clock::now() + row.wait;
+  testing::TestPartResultArray failures;
+  read_result got;
+  {
+    const testing::ScopedFakeTestPartResultReporter intercept(&failures);
+    got = try_read_until(c, row.marker, until);
+  }
+  EXPECT_EQ(failures.size(), 0) << "the read failed the test: " << failures.GetTestPartResult(0);
+  EXPECT_EQ(got.text, row.text);
+  EXPECT_EQ(got.end, row.end);
+  send(c, "it\n");
+  EXPECT_EQ(read_to_end(c), row.rest);
+  EXPECT_EQ(finish(c), 0);
+}
+
+// A read up to a marker stops at the marker, at the end of the output, or at
+// its deadline, whichever comes first, says which, and fails no test; what
+// came after the marker waits for the next read, and the child goes on.
+TEST(Harness, TryReadUntilStopsAtTheMarkerTheEndOrTheDeadline) {
+  using std::chrono::milliseconds;
+  const marked_read cases[] = {
+      {"in one write", "printf 'a>b'; read x; echo \"$x\"", ">", milliseconds(0), "a>",
+       read_end::marker, "bit\n"},
+      {"split over writes", "printf '='; sleep 0.1; printf '>b'; read x; echo \"$x\"", "=>",
+       milliseconds(0), "=>", read_end::marker, "bit\n"},
+      {"the output ends first", "printf 'no marker'; exec >&-; read x", ">", milliseconds(0),
+       "no marker", read_end::output, ""},
+      {"the deadline passes first", "printf 'part'; read x; echo \"$x\"", ">", milliseconds(50),
+       "part", read_end::deadline, "it\n"},
+  };
+  for (const marked_read& row : cases) {
+    expect_read(row);
   }
 }
 
@@ -188,7 +261,7 @@ TEST(Harness, WritesAreCountedWhereTheKernelKeepsCounts) {
   EXPECT_EQ(read_to_end(c), "one\n");
   EXPECT_EQ(finish(c), 0);
   EXPECT_NE(io_count(getpid(), "syscw:"), -1) << "the test's own counters were not found";
-  EXPECT_EQ(c.write_calls, 2) << "write calls of a shell that wrote twice";
+  EXPECT_EQ(c.write_calls(), 2) << "write calls of a shell that wrote twice";
 }
 
 }  // namespace

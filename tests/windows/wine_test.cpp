@@ -5,7 +5,6 @@
 #include "wine.hpp"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,33 +36,6 @@ namespace {
 // chooses the same secret.
 const runner wine{"Wine", under_wine({WINDOWS_GUESS_PATH}), "\r\n", same_stack::by_chance};
 
-// Reads the holder's output and errors until its prompt arrives or both end;
-// whether the prompt came.
-bool reached_prompt(child& c, std::string& output, std::string& errors) {
-  pollfd streams[2] = {{c.from_child, POLLIN, 0}, {c.errors_from_child, POLLIN, 0}};
-  while (output.find(prompt) == std::string::npos) {
-    if (streams[0].fd == -1 && streams[1].fd == -1) {
-      return false;
-    }
-    if (poll(streams, 2, 60000) <= 0) {
-      return false;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (streams[i].revents == 0) {
-        continue;
-      }
-      char block[4096];
-      const ssize_t count = read(streams[i].fd, block, sizeof block);
-      if (count <= 0) {
-        streams[i].fd = -1;
-      } else {
-        (i == 0 ? output : errors).append(block, static_cast<std::size_t>(count));
-      }
-    }
-  }
-  return true;
-}
-
 // One game left waiting at its prompt from the first test to the last, so
 // that the prefix's wineserver is never without a game while the tests play.
 // A server that a game starts when it finds none ends the moment its last game
@@ -79,19 +51,17 @@ class HeldServer : public testing::Environment {
     std::string said;
     for (int attempt = 1; attempt <= 3; ++attempt) {
       child holder = start(wine.how);
-      std::string output;
-      std::string errors;
-      if (reached_prompt(holder, output, errors)) {
-        holder.errors = errors;
+      const read_result output = try_read_until(holder, prompt);
+      if (output.end == read_end::marker) {
         holder_ = std::move(holder);
         return;
       }
       const exit_status ended = stop(holder);
-      errors += holder.errors;
+      const std::string& errors = holder.errors();
       // Standard error is Wine's and the game's alike: a prompt there is the
       // game's, sent to the wrong stream.
       said += "\n  try " + std::to_string(attempt) + ": " + describe_status(ended) + ", output " +
-              testing::PrintToString(output) + ", standard error " +
+              testing::PrintToString(output.text) + ", standard error " +
               testing::PrintToString(errors) +
               (errors.find(prompt) != std::string::npos
                    ? " (the game's prompt, on standard error rather than output)"
@@ -105,14 +75,14 @@ class HeldServer : public testing::Environment {
   // its streams, and that start's messages are on its standard error: they are
   // shown, and are no game's fault.
   void TearDown() override {
-    if (holder_.pid == -1) {
+    if (holder_.pid() == -1) {
       return;
     }
     EXPECT_EQ(read_to_end(holder_), "");
     const exit_status ended = reap(holder_);
-    if (!holder_.errors.empty()) {
+    if (!holder_.errors().empty()) {
       std::printf("The prefix's start, in the game that held the wineserver, said %s\n",
-                  testing::PrintToString(holder_.errors).c_str());
+                  testing::PrintToString(holder_.errors()).c_str());
     }
     EXPECT_EQ(ended, 0) << "the game that held the wineserver";
   }
@@ -257,10 +227,10 @@ TEST(Wine, AGameThatCannotStartSaysWhy) {
 
   EXPECT_EQ(output, "") << "a game without " << missing << " played";
   EXPECT_FALSE(ended == 0) << "a game without " << missing << " " << describe_status(ended);
-  EXPECT_NE(c.errors.find(missing), std::string::npos)
+  EXPECT_NE(c.errors().find(missing), std::string::npos)
       << "a game that cannot start for want of " << missing << " " << describe_status(ended)
       << ", and standard error, where Wine says why, does not name it: "
-      << testing::PrintToString(c.errors);
+      << testing::PrintToString(c.errors());
 }
 
 // The games run with Wine's DLL overrides whole: mscoree and mshtml, which a
