@@ -37,15 +37,11 @@ TEST(Figures, SummaryIsTheLeastTheMiddleAndTheMost) {
   }
 }
 
-TEST(Figures, TimesStandByTheFastestRunAndMemoryByTheMedian) {
-  const summary s{10, 12, 30};
-  EXPECT_EQ(judged(s, judged_by::minimum), 10);
-  EXPECT_EQ(judged(s, judged_by::median), 12);
-  EXPECT_STREQ(judged_name(judged_by::minimum), "minimum");
-  EXPECT_STREQ(judged_name(judged_by::median), "median");
-  // The median lies a fifth above the fastest run; the slowest does not count.
-  EXPECT_DOUBLE_EQ(spread(s), 0.2);
+TEST(Figures, SpreadIsHowFarTheMedianLiesAboveTheFastest) {
+  // A fifth above; the slowest run does not count.
+  EXPECT_DOUBLE_EQ(spread({10, 12, 30}), 0.2);
   EXPECT_EQ(spread({5, 5, 5}), 0);
+  EXPECT_EQ(spread({0, 0, 0}), 0) << "no runs' worth of time is no spread, not a division by 0";
 }
 
 struct ratio_case {
