@@ -1,9 +1,13 @@
-// Runs programs side by side on one input and prints, for each, the median
-// wall time, cpu time (user + system) and peak resident memory of its whole
-// process, and the ratio of each program's median to the first program's.
+// Runs programs side by side on one input and prints, for each, the wall
+// time, cpu time (user + system) and peak resident memory of its whole
+// process, and the ratio of each program's figure to the first program's.
 //
-//   guess_compare [--private] [--each-run] [--goal=FIGURE:LIMIT]...
+//   guess_compare [--private] [--each-run] [--table=FILE] [--goal=FIGURE:LIMIT]...
 //                 RUNS INPUT REFERENCE PROGRAM...
+//
+// The times stand for a program by its fastest run, beside their spread (how
+// far the median run lies above it); memory by its median run (figures.hpp
+// says why).
 //
 // --private adds the memory that each process holds of its own: what
 // /proc/PID/smaps_rollup counts as Anonymous when the process stops at its
@@ -19,7 +23,10 @@
 //
 // A goal sets the most that the ratio of a figure (wall, cpu, rss or private)
 // may be; a ratio above it, as printed, is marked MISSED on its line.
-// --each-run prints every run's figures too, before the medians.
+// --each-run prints every run's figures too, before the summaries. --table
+// writes the same figures to FILE for programs to read: a header line, then a
+// line for each program and figure, its fields separated by tabs (see
+// write_table).
 //
 // Every run starts a fresh process with standard input read from INPUT and
 // standard output going to /dev/null. Runs are interleaved, and the order
@@ -31,20 +38,21 @@
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "figures.hpp"
 #include "harness/launch.hpp"
 
 namespace {
@@ -53,41 +61,32 @@ namespace {
 // in the page cache before anything counts.
 constexpr int warm_up_rounds = 3;
 
-struct sample {
-  double wall_ms;
-  double cpu_ms;
-  double max_rss_kib;
-  double private_kib;
-};
-
 struct program {
   const char* path;
   std::vector<sample> samples;
 };
 
 struct figure {
-  const char* option;  // as --goal names it
-  const char* name;    // as a mark names it
+  const char* name;  // as --goal, a mark and the table name it
   const char* heading;
+  const char* unit;
   double sample::*field;
+  judged_by how;
   int width;
-  int decimals;  // of the medians; every ratio has 3
+  int decimals;  // of the figures; every ratio has 3
 };
 
 constexpr figure figures[] = {
-    {"wall", "wall", "wall ms", &sample::wall_ms, 12, 3},
-    {"cpu", "cpu", "cpu ms", &sample::cpu_ms, 12, 3},
-    {"rss", "max RSS", "max RSS KiB", &sample::max_rss_kib, 14, 0},
-    {"private", "private", "private KiB", &sample::private_kib, 12, 0},
+    {"wall", "wall ms", "ms", &sample::wall_ms, judged_by::minimum, 10, 3},
+    {"cpu", "cpu ms", "ms", &sample::cpu_ms, judged_by::minimum, 10, 3},
+    {"rss", "max RSS KiB", "KiB", &sample::max_rss_kib, judged_by::median, 12, 0},
+    {"private", "private KiB", "KiB", &sample::private_kib, judged_by::median, 12, 0},
 };
 constexpr std::size_t figure_count = sizeof figures / sizeof figures[0];
 
-// The most each figure's ratio may be, as given and as a number; none where
-// the text is null.
-struct goal {
-  const char* text = nullptr;
-  double limit = 0;
-};
+// The width of a spread, "+12.3%", printed beside a figure judged by its
+// minimum.
+constexpr int spread_width = 7;
 
 double milliseconds(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
@@ -109,10 +108,13 @@ double anonymous_kib(pid_t pid) {
   if (file == nullptr) {
     fail("cannot read", path.c_str());
   }
+  constexpr std::string_view label = "Anonymous:";
   double kib = -1;
   char line[256];
   while (kib < 0 && std::fgets(line, sizeof line, file) != nullptr) {
-    (void)std::sscanf(line, "Anonymous: %lf kB", &kib);
+    if (std::string_view(line).starts_with(label)) {
+      kib = std::strtod(line + label.size(), nullptr);
+    }
   }
   std::fclose(file);
   if (kib < 0) {
@@ -194,113 +196,101 @@ sample run_once(const char* path, const char* input_path, bool traced) {
     std::fprintf(stderr, "guess_compare: %s ended without stopping at its exit\n", path);
     std::exit(1);
   }
-  return {milliseconds(stop) - milliseconds(start),
-          milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
-          static_cast<double>(usage.ru_maxrss), private_kib};
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double median_of(const program& p, double sample::*field) {
-  std::vector<double> values;
-  values.reserve(p.samples.size());
-  for (const sample& s : p.samples) {
-    values.push_back(s.*field);
+  const sample s{milliseconds(stop) - milliseconds(start),
+                 milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+                 static_cast<double>(usage.ru_maxrss), private_kib};
+  const std::string fault = sample_fault(s);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "guess_compare: a run of %s does not add up: %s\n", path, fault.c_str());
+    std::exit(1);
   }
-  return median(values);
+  return s;
 }
+
+struct options {
+  bool with_private = false;
+  bool each_run = false;
+  const char* table_path = nullptr;
+  std::optional<goal> goals[figure_count];
+  int runs = 0;
+  const char* input_path = nullptr;
+  std::vector<program> programs;
+};
 
 [[noreturn]] void usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--goal=FIGURE:LIMIT]... RUNS INPUT REFERENCE PROGRAM...\n",
-               self);
+  std::fprintf(stderr,
+               "usage: %s [--private] [--each-run] [--table=FILE] [--goal=FIGURE:LIMIT]...\n"
+               "       RUNS INPUT REFERENCE PROGRAM...\n"
+               "FIGURE is wall, cpu, rss or private; LIMIT a decimal such as 1.2; RUNS from 1 "
+               "to %d.\n",
+               self, max_runs);
   std::exit(2);
 }
 
-// Reads --goal=FIGURE:LIMIT into the goals; false when it is not one.
-bool read_goal(const char* argument, goal (&goals)[figure_count]) {
-  constexpr std::string_view prefix = "--goal=";
-  const std::string_view text = argument;
-  if (text.substr(0, prefix.size()) != prefix) {
-    return false;
-  }
-  const std::string_view rest = text.substr(prefix.size());
-  const std::size_t colon = rest.find(':');
-  for (std::size_t f = 0; f < figure_count; ++f) {
-    if (colon != std::string_view::npos && rest.substr(0, colon) == figures[f].option) {
-      const char* const limit = argument + prefix.size() + colon + 1;
-      char* end = nullptr;
-      goals[f] = {limit, std::strtod(limit, &end)};
-      return *limit != '\0' && *end == '\0';
+[[noreturn]] void refuse(const char* self, const std::string& why) {
+  std::fprintf(stderr, "guess_compare: %s\n", why.c_str());
+  usage(self);
+}
+
+// Sets a goal from --goal=FIGURE:LIMIT; false when the text is not one.
+bool set_goal(std::string_view text, options& o) {
+  const std::optional<named_goal> read = read_goal(text);
+  for (std::size_t f = 0; read && f < figure_count; ++f) {
+    if (read->figure == figures[f].name) {
+      o.goals[f] = read->limit;
+      return true;
     }
   }
   return false;
 }
 
-// The ratio as printed, so that a mark and the figure beside it agree.
-double as_printed(double ratio) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", ratio);
-  return std::strtod(text, nullptr);
-}
-
-// Prints one row: the label, then each shown figure as the medians have it.
-void print_row(const char* label, const sample& s, std::size_t shown) {
-  std::printf("%-32s", label);
-  for (std::size_t f = 0; f < shown; ++f) {
-    std::printf(" %*.*f", figures[f].width, figures[f].decimals, s.*figures[f].field);
-  }
-  std::printf("\n");
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  goal goals[figure_count];
-  bool with_private = false;
-  bool each_run = false;
+options read_options(int argc, char** argv) {
+  options o;
   int first = 1;
   for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
-    if (std::strcmp(argv[first], "--private") == 0) {
-      with_private = true;
-    } else if (std::strcmp(argv[first], "--each-run") == 0) {
-      each_run = true;
-    } else if (!read_goal(argv[first], goals)) {
-      std::fprintf(stderr,
-                   "guess_compare: %s is no option, nor a goal of wall, cpu, rss or private\n",
-                   argv[first]);
-      usage(argv[0]);
+    const std::string_view option = argv[first];
+    constexpr std::string_view goal_prefix = "--goal=";
+    constexpr std::string_view table_prefix = "--table=";
+    if (option == "--private") {
+      o.with_private = true;
+    } else if (option == "--each-run") {
+      o.each_run = true;
+    } else if (option.starts_with(table_prefix) && option.size() > table_prefix.size()) {
+      o.table_path = argv[first] + table_prefix.size();
+    } else if (option.starts_with(goal_prefix)) {
+      if (!set_goal(option.substr(goal_prefix.size()), o)) {
+        refuse(argv[0], std::string(option) +
+                            " is no goal: FIGURE:LIMIT, with a figure of wall, cpu, rss or "
+                            "private and a decimal limit");
+      }
+    } else {
+      refuse(argv[0], std::string(option) + " is no option");
     }
   }
-  // The private figure is the last.
-  const std::size_t shown = with_private ? figure_count : figure_count - 1;
-  if (!with_private && goals[figure_count - 1].text != nullptr) {
-    std::fprintf(stderr, "guess_compare: a goal of private memory needs --private\n");
-    usage(argv[0]);
+  if (!o.with_private && o.goals[figure_count - 1]) {
+    refuse(argv[0], "a goal of private memory needs --private");
   }
   if (argc - first < 4) {
     usage(argv[0]);
   }
-  const int runs = std::atoi(argv[first]);
-  if (runs < 1) {
-    std::fprintf(stderr, "guess_compare: RUNS must be a positive count\n");
-    return 2;
+  const std::optional<int> runs = read_runs(argv[first]);
+  if (!runs) {
+    refuse(argv[0], std::string("RUNS must be a whole number from 1 to ") +
+                        std::to_string(max_runs) + ", not \"" + argv[first] + "\"");
   }
-  const char* const input_path = argv[first + 1];
-  if (access(input_path, R_OK) != 0) {
-    fail("cannot read", input_path);
-  }
-  std::vector<program> programs;
+  o.runs = *runs;
+  o.input_path = argv[first + 1];
   for (int i = first + 2; i < argc; ++i) {
-    programs.push_back({argv[i], {}});
-    programs.back().samples.reserve(static_cast<std::size_t>(runs));
+    o.programs.push_back({argv[i], {}});
+    o.programs.back().samples.reserve(static_cast<std::size_t>(o.runs));
   }
+  return o;
+}
 
-  // Every run on the same processor: a move between processors in the middle
-  // of a run costs it its caches, and processors of a shared machine differ.
+// Every run on the same processor: a move between processors in the middle
+// of a run costs it its caches, and processors of a shared machine differ.
+// It is the one the harness runs on now, so that `taskset` chooses it.
+void stay_on_this_processor() {
   const int cpu = sched_getcpu();
   if (cpu >= 0) {
     cpu_set_t one{};
@@ -308,57 +298,169 @@ int main(int argc, char** argv) {
     CPU_SET(static_cast<std::size_t>(cpu), &one);
     (void)sched_setaffinity(0, sizeof one, &one);
   }
+}
 
-  const std::size_t count = programs.size();
-  for (int round = -warm_up_rounds; round < runs; ++round) {
+void run_all(options& o) {
+  const std::size_t count = o.programs.size();
+  for (int round = -warm_up_rounds; round < o.runs; ++round) {
     for (std::size_t k = 0; k < count; ++k) {
-      program& p = programs[(k + static_cast<std::size_t>(round + warm_up_rounds)) % count];
-      const sample s = run_once(p.path, input_path, with_private);
+      program& p = o.programs[(k + static_cast<std::size_t>(round + warm_up_rounds)) % count];
+      const sample s = run_once(p.path, o.input_path, o.with_private);
       if (round >= 0) {
         p.samples.push_back(s);
       }
     }
   }
+}
 
-  std::printf("%d run%s each, interleaved; %s\n", runs, runs == 1 ? "" : "s",
-              each_run ? "each run, then the medians" : "medians");
+summary summary_of(const program& p, const figure& f) {
+  std::vector<double> values;
+  values.reserve(p.samples.size());
+  for (const sample& s : p.samples) {
+    values.push_back(s.*f.field);
+  }
+  return summarize(values);
+}
+
+// The figure that stands for the program, and its ratio to the reference's.
+struct result {
+  summary runs;
+  double value = 0;
+  double ratio = 0;
+};
+
+result result_of(const program& p, const program& reference, const figure& f) {
+  const summary runs = summary_of(p, f);
+  const double value = judged(runs, f.how);
+  return {runs, value, printed_ratio(value, judged(summary_of(reference, f), f.how))};
+}
+
+std::size_t shown_figures(const options& o) {
+  // The private figure is the last.
+  return o.with_private ? figure_count : figure_count - 1;
+}
+
+void print_cell(const figure& f, double value, const char* spread_text) {
+  std::printf(" %*.*f", f.width, f.decimals, value);
+  if (f.how == judged_by::minimum) {
+    std::printf(" %*s", spread_width, spread_text);
+  }
+}
+
+void print_run(const std::string& label, const sample& s, std::size_t shown) {
+  std::printf("%-32s", label.c_str());
+  for (std::size_t f = 0; f < shown; ++f) {
+    print_cell(figures[f], s.*figures[f].field, "");
+  }
+  std::printf("\n");
+}
+
+// The table for people: a row of each program's figures, then a row of each
+// one's ratios to the reference, with the goals it misses.
+void print_table(const options& o) {
+  const std::size_t shown = shown_figures(o);
+  std::printf(
+      "%d run%s each, interleaved; %s: times by the fastest run, and how far the median "
+      "lies above it; memory by the median\n",
+      o.runs, o.runs == 1 ? "" : "s", o.each_run ? "each run, then the figures" : "the figures");
   std::printf("%-32s", "");
   for (std::size_t f = 0; f < shown; ++f) {
     std::printf(" %*s", figures[f].width, figures[f].heading);
+    if (figures[f].how == judged_by::minimum) {
+      std::printf(" %*s", spread_width, "spread");
+    }
   }
   std::printf("\n");
-  if (each_run) {
-    for (const program& p : programs) {
+  if (o.each_run) {
+    for (const program& p : o.programs) {
       for (std::size_t r = 0; r < p.samples.size(); ++r) {
-        const std::string label = "run " + std::to_string(r + 1) + " " + p.path;
-        print_row(label.c_str(), p.samples[r], shown);
+        print_run("run " + std::to_string(r + 1) + " " + p.path, p.samples[r], shown);
       }
     }
   }
-  for (const program& p : programs) {
-    sample medians{};
+  const program& reference = o.programs.front();
+  for (const program& p : o.programs) {
+    std::printf("%-32s", p.path);
     for (std::size_t f = 0; f < shown; ++f) {
-      medians.*figures[f].field = median_of(p, figures[f].field);
+      const summary runs = summary_of(p, figures[f]);
+      char spread_text[32];
+      std::snprintf(spread_text, sizeof spread_text, "+%.1f%%", spread(runs) * 100);
+      print_cell(figures[f], judged(runs, figures[f].how), spread_text);
     }
-    print_row(p.path, medians, shown);
+    std::printf("\n");
   }
-  // Each ratio is the program's figure over the reference's: below 1 where
-  // the program does better.
-  const program& reference = programs.front();
-  for (std::size_t k = 1; k < count; ++k) {
-    const program& p = programs[k];
-    const std::string label = std::string(p.path) + " / " + reference.path;
+  for (std::size_t k = 1; k < o.programs.size(); ++k) {
+    const program& p = o.programs[k];
+    std::printf("%-32s", (std::string(p.path) + " / " + reference.path).c_str());
     std::string marks;
-    std::printf("%-32s", label.c_str());
     for (std::size_t f = 0; f < shown; ++f) {
-      const double ratio = median_of(p, figures[f].field) / median_of(reference, figures[f].field);
+      const double ratio = result_of(p, reference, figures[f]).ratio;
       std::printf(" %*.3f", figures[f].width, ratio);
-      if (goals[f].text != nullptr && as_printed(ratio) > goals[f].limit) {
+      if (figures[f].how == judged_by::minimum) {
+        std::printf(" %*s", spread_width, "");
+      }
+      if (o.goals[f] && missed(ratio, *o.goals[f])) {
         marks +=
-            std::string("  ") + figures[f].name + " MISSED (goal at most " + goals[f].text + ")";
+            std::string("  ") + figures[f].name + " MISSED (goal at most " + o.goals[f]->text + ")";
       }
     }
     std::printf("%s\n", marks.c_str());
+  }
+}
+
+// The table for programs: a header line, then for each program and figure
+// its name, the figure's name and unit, the count of runs, which of them
+// stands for it (minimum or median), that value, the runs' minimum, median
+// and maximum, its ratio to the reference's, the goal of that ratio and the
+// verdict, met or MISSED; "-" where there is none (the reference's own ratio,
+// a figure without a goal).
+void write_table(const options& o) {
+  std::FILE* const file = std::fopen(o.table_path, "w");
+  if (file == nullptr) {
+    fail("cannot write", o.table_path);
+  }
+  std::fprintf(file,
+               "program\tfigure\tunit\truns\tjudged\tvalue\tminimum\tmedian\tmaximum\t"
+               "ratio\tgoal\tverdict\n");
+  const program& reference = o.programs.front();
+  for (const program& p : o.programs) {
+    for (std::size_t f = 0; f < shown_figures(o); ++f) {
+      const figure& fig = figures[f];
+      const result r = result_of(p, reference, fig);
+      std::fprintf(file, "%s\t%s\t%s\t%zu\t%s\t%.*f\t%.*f\t%.*f\t%.*f", p.path, fig.name, fig.unit,
+                   p.samples.size(), judged_name(fig.how), fig.decimals, r.value, fig.decimals,
+                   r.runs.minimum, fig.decimals, r.runs.median, fig.decimals, r.runs.maximum);
+      const bool is_reference = &p == &reference;
+      if (is_reference) {
+        std::fprintf(file, "\t-");
+      } else {
+        std::fprintf(file, "\t%.3f", r.ratio);
+      }
+      if (is_reference || !o.goals[f]) {
+        std::fprintf(file, "\t-\t-\n");
+      } else {
+        std::fprintf(file, "\t%s\t%s\n", o.goals[f]->text.c_str(),
+                     missed(r.ratio, *o.goals[f]) ? "MISSED" : "met");
+      }
+    }
+  }
+  if (std::fclose(file) != 0) {
+    fail("cannot write", o.table_path);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options o = read_options(argc, argv);
+  if (access(o.input_path, R_OK) != 0) {
+    fail("cannot read", o.input_path);
+  }
+  stay_on_this_processor();
+  run_all(o);
+  print_table(o);
+  if (o.table_path != nullptr) {
+    write_table(o);
   }
   return 0;
 }

@@ -1,13 +1,18 @@
 #!/bin/sh
 # Usage: bench_test.sh SOURCE_DIR BUILD_DIR VALGRIND
-# Short runs of bench/run, with one run of each program and with three, on the programs of this
+# Short runs of bench/run, with one run of each program and with two, on the programs of this
 # build as they are built (it builds nothing, so that no second build runs in the directory beside
-# the suite's). What it prints must add up: every figure is a positive number; each median is the
-# middle of the runs printed; each ratio is the game's figure over the baseline's, to the digits
-# printed; each per-turn figure is its count over the turns; callgrind, whose counts repeat from
-# run to run, counts fewer instructions for the game than for the baseline; a figure is marked
-# MISSED exactly when it is above its goal in bench/goals; and no section is named that is not
-# there. No timing is checked: the figures of a short run on a busy machine say nothing of the game.
+# the suite's). Its table for programs (--table) must add up, column by column: a row for each
+# program and figure, of as many runs as asked; every figure a positive number, the least of the
+# runs no more than their median nor that more than the most, and the figure that stands for the
+# program the one its "judged" column names; a process's private memory no more than its max RSS;
+# each ratio the game's figure over the baseline's, to the digits printed; each per-turn figure its
+# count over the turns; callgrind, whose counts repeat from run to run, counting fewer instructions
+# for the game than for the baseline; a verdict MISSED exactly when the ratio is above its goal in
+# bench/goals. Of the text for people it checks that every section is there once and none named
+# that is not, that it marks as many figures MISSED as the table has, and that its last line says
+# whether any was. The medians themselves are held by figures_test. No timing is checked: the
+# figures of a short run on a busy machine say nothing of the game.
 # VALGRIND is the valgrind that the configure found, which bench/run is given. A build without
 # Google Benchmark has no reader's benchmark, whose section (d) is then a heading alone: a lack.
 set -u
@@ -25,8 +30,12 @@ export VALGRIND="$valgrind"
 . "$source_dir/bench/goals"
 turns=20000
 
-check_report() {
-  printf '%s\n' "$2" | awk -v runs="$1" -v turns="$turns" -v cpu_goal="$cpu_goal" \
+# The table's columns, as bench/run names them in its header.
+columns="workload program figure unit runs judged value minimum median maximum ratio goal verdict"
+
+# Prints a line for each way in which the table ($2) of a run of $1 runs each does not add up.
+check_table() {
+  awk -F '\t' -v runs="$1" -v turns="$turns" -v columns="$columns" -v cpu_goal="$cpu_goal" \
     -v private_goal="$private_goal" -v wall_goal="$wall_goal" \
     -v instructions_goal="$instructions_goal" '
 function is_number(text) {
@@ -40,199 +49,214 @@ function rounding(text,   point) {
 function say(problem) {
   print "with " runs " run" (runs == 1 ? "" : "s") " each: " problem
 }
-# Reads the figures of a row from field first on into into[1..]; says so and returns 0 unless
-# they are as many as the section has, each a positive number, with nothing but marks after.
-function figures_of(first, count, into, what,   k) {
-  for (k = first; k < first + count; ++k) {
-    if (!is_number($k) || $k + 0 <= 0) {
-      say("(" section ") prints " ($k == "" ? "nothing" : $k) " as the " names[section, k - first + 1] \
-        " of " what ", where a positive number is due: " $0)
-      return 0
-    }
-    into[k - first + 1] = $k
-  }
-  if (NF >= k && $k != "" && substr($k, 1, 1) ~ /[0-9-]/) {
-    say("(" section ") prints more figures than its " count " for " what ": " $0)
-    return 0
-  }
-  return 1
+function field(name) {
+  return $(column[name])
 }
-function check_ratio(column, printed,   g, b, low, high, goal, missed, mark) {
-  g = game[section, column]
-  b = baseline[section, column]
-  if (g == "" || b == "") {
-    say("(" section ") prints a ratio of " names[section, column] " without the figures it is of")
-    return
-  }
-  low = (g - rounding(g)) / (b + rounding(b)) - rounding(printed)
-  high = b - rounding(b) > 0 ? (g + rounding(g)) / (b - rounding(b)) + rounding(printed) : 1e300
-  if (printed + 0 < low * (1 - 1e-9) || printed + 0 > high * (1 + 1e-9)) {
-    say("(" section ") prints " printed " as the " names[section, column] " ratio, but guess" \
-      " has " g " and bench/guess_baseline " b ": their ratio is " sprintf("%.3f", g / b))
-  }
-  goal = goals[section, column]
-  if (goal == "") {
-    return
-  }
-  marks_due += printed + 0 > goal + 0
-  missed = printed + 0 > goal + 0 ? "above" : "within"
-  mark = names[section, column] " MISSED (goal at most " goal ")"
-  if ((index($0, mark) > 0) != (missed == "above")) {
-    say("(" section ") " names[section, column] " ratio " printed " is " missed \
-      " its goal of at most " goal ", but the line " (missed == "above" ? "lacks" : "has") \
-      " the mark \"" mark "\"")
-  }
-}
-# The median of the runs printed of one program: the middle one of an odd count, else halfway
-# between the two in the middle.
-function check_median(who, column, printed,   n, k, j, v, t, middle, slack) {
-  n = run_count[section, who]
-  for (k = 1; k <= n; ++k) {
-    v[k] = each[section, who, k, column]
-    for (j = k; j > 1 && v[j - 1] + 0 > v[j] + 0; --j) {
-      t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
-    }
-  }
-  if (n % 2 == 1) {
-    middle = v[(n + 1) / 2]
-    slack = 0
-  } else {
-    middle = (v[n / 2] + v[n / 2 + 1]) / 2
-    slack = rounding(v[1])
-  }
-  slack += rounding(printed)
-  if (printed + 0 < middle - slack * (1 + 1e-9) || printed + 0 > middle + slack * (1 + 1e-9)) {
-    say("(" section ") prints " printed " as the median " names[section, column] " of " who \
-      ", but its " n " runs, in order, are" list(v, n) ": the middle is " middle)
-  }
-}
-function list(v, n,   k, text) {
-  for (k = 1; k <= n; ++k) {
-    text = text " " v[k]
-  }
-  return text
-}
-function finish_section(   who, c, t, w) {
-  if (section == "") {
-    return
-  }
-  if (!(section in ratio_seen)) {
-    say("(" section ") prints no row of ratios guess / bench/guess_baseline")
-  }
-  if (section == "a" || section == "b") {
-    for (w = 1; w <= 2; ++w) {
-      who = w == 1 ? "guess" : "bench/guess_baseline"
-      if (run_count[section, who] != runs) {
-        say("(" section ") prints " run_count[section, who] + 0 " runs of " who ", not " runs)
-      }
-    }
-  }
-  if (section == "c" && game["c", 1] != "" && baseline["c", 1] != "") {
-    if (game["c", 1] + 0 >= baseline["c", 1] + 0) {
-      say("callgrind counted " game["c", 1] " instructions for guess and " baseline["c", 1] \
-        " for bench/guess_baseline: the game is not below the baseline")
-    }
-    for (w = 1; w <= 2; ++w) {
-      who = w == 1 ? "guess" : "bench/guess_baseline"
-      c = w == 1 ? game["c", 1] : baseline["c", 1]
-      t = w == 1 ? game["c", 2] : baseline["c", 2]
-      if (t == "" || t + 0 < c / turns - rounding(t) || t + 0 > c / turns + rounding(t)) {
-        say("(c) prints " t " instructions per turn of " who ", whose " c " over " turns \
-          " turns is " sprintf("%.1f", c / turns))
-      }
-    }
-  }
+function row_name() {
+  return "(" field("workload") ") " field("figure") " of " field("program")
 }
 BEGIN {
-  for (s = 1; s <= 2; ++s) {
-    letter = s == 1 ? "a" : "b"
-    names[letter, 1] = "wall"
-    names[letter, 2] = "cpu"
-    names[letter, 3] = "max RSS"
-    count[letter] = 3
+  column_count = split(columns, names, " ")
+  for (k = 1; k <= column_count; ++k) {
+    column[names[k]] = k
   }
-  names["a", 4] = "private"
-  count["a"] = 4
-  names["c", 1] = "instructions"
-  names["c", 2] = "per turn"
-  count["c"] = 2
-  goals["a", 2] = cpu_goal
-  goals["a", 4] = private_goal
-  goals["b", 1] = wall_goal
-  goals["c", 1] = instructions_goal
+  # The rows due: workload, figure, its unit and which of its runs stands for it.
+  split("a wall ms minimum|a cpu ms minimum|a rss KiB median|a private KiB median|" \
+        "b wall ms minimum|b cpu ms minimum|b rss KiB median|" \
+        "c instructions count count|c per_turn count count", due, "|")
+  for (k in due) {
+    split(due[k], d, " ")
+    for (p = 1; p <= 2; ++p) {
+      program = p == 1 ? "guess" : "bench/guess_baseline"
+      unit[d[1], program, d[2]] = d[3]
+      judged[d[1], program, d[2]] = d[4]
+    }
+  }
+  goal["a", "cpu"] = cpu_goal
+  goal["a", "private"] = private_goal
+  goal["b", "wall"] = wall_goal
+  goal["c", "instructions"] = instructions_goal
+}
+NR == 1 {
+  header = $0
+  gsub(/\t/, " ", header)
+  if (header != columns) {
+    say("the header of the table is \"" header "\", not \"" columns "\"")
+    exit
+  }
+  next
+}
+{
+  key = field("workload") SUBSEP field("program") SUBSEP field("figure")
+  if (NF != column_count) {
+    say("the row of " row_name() " has " NF " fields, not " column_count ": " $0)
+    next
+  }
+  if (!(key in unit)) {
+    say("the table has a row that is due nowhere: " $0)
+    next
+  }
+  if (key in seen) {
+    say("the table has two rows of " row_name())
+  }
+  seen[key] = 1
+  if (field("unit") != unit[key]) {
+    say(row_name() " is in " field("unit") ", not " unit[key])
+  }
+  due_runs = field("workload") == "c" ? 1 : runs
+  if (field("runs") != due_runs) {
+    say(row_name() " has " field("runs") " runs, not " due_runs)
+  }
+  for (k = column["value"]; k <= column["maximum"]; ++k) {
+    if (!is_number($k) || $k + 0 <= 0) {
+      say(row_name() " has " ($k == "" ? "nothing" : $k) " as its " names[k] \
+        ", where a positive number is due")
+      next
+    }
+  }
+  if (field("minimum") + 0 > field("median") + 0 || field("median") + 0 > field("maximum") + 0) {
+    say(row_name() " has its runs from " field("minimum") " to " field("maximum") \
+      ", and their median " field("median") " outside them")
+  }
+  if (field("runs") == 1 && (field("minimum") != field("median") || \
+                             field("median") != field("maximum"))) {
+    say(row_name() " has one run, but " field("minimum") ", " field("median") " and " \
+      field("maximum") " as its least, median and most")
+  }
+  if (field("judged") != judged[key]) {
+    say(row_name() " is judged by its " field("judged") ", not its " judged[key])
+  } else if (field("judged") != "count" && field("value") != field(field("judged"))) {
+    say(row_name() " stands by " field("value") ", which is not its " field("judged") " " \
+      field(field("judged")))
+  }
+  for (k = column["value"]; k <= column["maximum"]; ++k) {
+    figure[key, names[k]] = $k
+  }
+  ratio[key] = field("ratio")
+  goal_of[key] = field("goal")
+  verdict[key] = field("verdict")
+}
+function check_ratio(workload, name,   g, b, r, low, high, due_goal, k, reference) {
+  k = workload SUBSEP "guess" SUBSEP name
+  reference = workload SUBSEP "bench/guess_baseline" SUBSEP name
+  g = figure[k, "value"]
+  b = figure[reference, "value"]
+  r = ratio[k]
+  if (ratio[reference] goal_of[reference] verdict[reference] != "---") {
+    say("(" workload ") " name " of bench/guess_baseline, the reference, has a ratio, goal or" \
+      " verdict: " ratio[reference] ", " goal_of[reference] ", " verdict[reference])
+  }
+  if (name == "per_turn") {
+    if (r goal_of[k] verdict[k] != "---") {
+      say("(c) per_turn of guess has a ratio, goal or verdict of its own beside the count")
+    }
+    return
+  }
+  if (!is_number(r)) {
+    say("(" workload ") " name " of guess has " r " as its ratio, where a number is due")
+    return
+  }
+  low = (g - rounding(g)) / (b + rounding(b)) - rounding(r)
+  high = b - rounding(b) > 0 ? (g + rounding(g)) / (b - rounding(b)) + rounding(r) : 1e300
+  if (r + 0 < low * (1 - 1e-9) || r + 0 > high * (1 + 1e-9)) {
+    say("(" workload ") has " r " as the " name " ratio, but guess has " g \
+      " and bench/guess_baseline " b ": their ratio is " sprintf("%.3f", g / b))
+  }
+  due_goal = (workload, name) in goal ? goal[workload, name] : "-"
+  if (goal_of[k] != due_goal) {
+    say("(" workload ") " name " of guess has the goal " goal_of[k] ", where bench/goals has " \
+      due_goal)
+  } else if (due_goal == "-") {
+    if (verdict[k] != "-") {
+      say("(" workload ") " name " of guess has no goal, but the verdict " verdict[k])
+    }
+  } else if (verdict[k] != (r + 0 > due_goal + 0 ? "MISSED" : "met")) {
+    say("(" workload ") " name " ratio " r " is " (r + 0 > due_goal + 0 ? "above" : "within") \
+      " its goal of at most " due_goal ", but its verdict is " verdict[k])
+  }
+}
+END {
+  if (NR < 2) {
+    say("the table has no rows")
+    exit
+  }
+  for (k in unit) {
+    if (!(k in seen)) {
+      split(k, parts, SUBSEP)
+      say("the table has no row of (" parts[1] ") " parts[3] " of " parts[2])
+    }
+  }
+  # Where every run has its private memory within its max RSS, so have the least, the median and
+  # the most of the runs.
+  for (p = 1; p <= 2; ++p) {
+    program = p == 1 ? "guess" : "bench/guess_baseline"
+    for (s = 1; s <= 3; ++s) {
+      stat = s == 1 ? "minimum" : s == 2 ? "median" : "maximum"
+      own = figure["a", program, "private", stat]
+      rss = figure["a", program, "rss", stat]
+      if (own != "" && rss != "" && own + 0 > rss + 0) {
+        say("(a) " program " has a private memory of " own " KiB as its " stat ", above its" \
+          " max RSS of " rss " KiB, which holds it")
+      }
+    }
+  }
+  for (k in seen) {
+    split(k, parts, SUBSEP)
+    if (parts[2] == "guess") {
+      check_ratio(parts[1], parts[3])
+    }
+  }
+  g = figure["c", "guess", "instructions", "value"]
+  b = figure["c", "bench/guess_baseline", "instructions", "value"]
+  if (g != "" && b != "" && g + 0 >= b + 0) {
+    say("callgrind counted " g " instructions for guess and " b \
+      " for bench/guess_baseline: the game is not below the baseline")
+  }
+  for (p = 1; p <= 2; ++p) {
+    program = p == 1 ? "guess" : "bench/guess_baseline"
+    c = figure["c", program, "instructions", "value"]
+    t = figure["c", program, "per_turn", "value"]
+    if (c != "" && t != "" && (t + 0 < c / turns - rounding(t) || t + 0 > c / turns + rounding(t))) {
+      say("(c) has " t " instructions per turn of " program ", whose " c " over " turns \
+        " turns is " sprintf("%.1f", c / turns))
+    }
+  }
+}' "$2"
+}
+
+# Prints a line for each way in which the text of a run of $1 runs each ($2) does not match its
+# table ($3): a section missing, twice or named but not printed, marks of MISSED that the table
+# does not have, or a last line that does not say whether a goal was missed.
+check_text() {
+  printf '%s\n' "$2" | awk -v runs="$1" -v table_missed="$(grep -c '	MISSED$' "$3")" '
+function say(problem) {
+  print "with " runs " run" (runs == 1 ? "" : "s") " each: " problem
+}
+BEGIN {
   expected["a"] = expected["b"] = expected["c"] = expected["d"] = 1
 }
 {
   for (rest = $0; match(rest, /\([a-z]\)/); rest = substr(rest, RSTART + RLENGTH)) {
     named[substr(rest, RSTART + 1, 1)] = $0
   }
+  last = $0
 }
 /^\([a-z]\) / {
-  finish_section()
-  section = substr($0, 2, 1)
-  seen[section] = 1
-  if (!(section in count)) {
-    section = ""
-  }
-  next
+  seen[substr($0, 2, 1)] += 1
 }
-section == "" {
-  next
-}
-/ runs? each, / && $1 != runs {
-  say("(" section ") runs each program " $1 " times, not " runs)
-}
-$1 == "run" && ($3 == "guess" || $3 == "bench/guess_baseline") {
-  k = ++run_count[section, $3]
-  if ($2 != k) {
-    say("(" section ") prints run " $2 " of " $3 " where run " k " is due")
-  }
-  if (figures_of(4, count[section], row, "run " $2 " of " $3)) {
-    for (c = 1; c <= count[section]; ++c) {
-      each[section, $3, k, c] = row[c]
-    }
-  }
-  next
-}
-($1 == "guess" || $1 == "bench/guess_baseline") && $2 != "/" {
-  if (!figures_of(2, count[section], row, $1)) {
-    next
-  }
-  for (c = 1; c <= count[section]; ++c) {
-    if ($1 == "guess") {
-      game[section, c] = row[c]
-    } else {
-      baseline[section, c] = row[c]
-    }
-    if (section != "c") {
-      check_median($1, c, row[c])
-    }
-  }
-  next
-}
-$2 == "/" {
-  if ($1 " / " $3 != "guess / bench/guess_baseline") {
-    say("(" section ") prints the ratios as " $1 " / " $3 ", not guess / bench/guess_baseline")
-  }
-  ratio_seen[section] = 1
-  marks_due = 0
-  # The instructions alone have a ratio; their count per turn has none.
-  n = section == "c" ? 1 : count[section]
-  if (figures_of(4, n, row, "guess / bench/guess_baseline")) {
-    for (c = 1; c <= n; ++c) {
-      check_ratio(c, row[c])
-    }
-  }
+/ MISSED \(goal at most / {
   line = $0
-  if (gsub(/MISSED/, "", line) > marks_due) {
-    say("(" section ") marks more figures MISSED than miss their goals: " $0)
-  }
+  marks += gsub(/ MISSED \(goal at most /, "", line)
 }
 END {
-  finish_section()
   for (letter in expected) {
     if (!(letter in seen)) {
       say("bench/run printed no section (" letter ")")
+    }
+  }
+  for (letter in seen) {
+    if (seen[letter] > 1) {
+      say("bench/run printed section (" letter ") " seen[letter] " times")
     }
   }
   for (letter in named) {
@@ -240,16 +264,60 @@ END {
       say("bench/run names a section (" letter "), which it does not print: " named[letter])
     }
   }
+  if (marks + 0 != table_missed + 0) {
+    say("bench/run marks " marks + 0 " figures MISSED for people, and its table " table_missed + 0)
+  }
+  if ((last ~ /^goals: MISSED by /) != (table_missed > 0) || last !~ /^goals: /) {
+    say("bench/run ends with \"" last "\", though its table has " table_missed + 0 \
+      " verdicts MISSED")
+  }
 }'
 }
 
-for runs in 1 3; do
+work="$build_dir/tests/bench/short_run"
+fresh_dir "$work"
+
+# guess_compare's command line: every option that its usage shows is taken, and a count or a limit
+# that is not all a number is refused, naming it.
+compare="$build_dir/bench/guess_compare"
+seq 1 15 >"$work/one-game"
+usage=$("$compare" 2>&1)
+options=$(printf '%s\n' "$usage" | grep -o '\[--[^] ]*\]' | tr -d '[]' |
+  sed -e "s|=FILE|=$work/compare.tsv|" -e 's|=FIGURE:LIMIT|=cpu:1|')
+[ -n "$options" ] || fault "guess_compare shows no option in its usage: $usage"
+# shellcheck disable=SC2086 # the options are words without blanks
+"$compare" $options 1 "$work/one-game" "$build_dir/bench/guess_baseline" "$build_dir/guess" \
+  >"$work/compare.out" 2>&1 ||
+  fault "guess_compare refuses the options its usage shows ($(printf "%s " $options)):" \
+    "$(cat "$work/compare.out")"
+while read -r option runs bad; do
+  if "$compare" "$option" "$runs" "$work/one-game" "$build_dir/bench/guess_baseline" \
+    "$build_dir/guess" >"$work/compare.out" 2>&1; then
+    fault "guess_compare takes $option $runs, where $bad is no number it reads"
+  elif ! grep -q -e "$bad" "$work/compare.out"; then
+    fault "guess_compare refuses $option $runs without naming $bad: $(cat "$work/compare.out")"
+  fi
+done <<EOF
+--each-run 5x "5x"
+--each-run 0 "0"
+--goal=cpu:1x 1 cpu:1x
+--goal=cpu:-1 1 cpu:-1
+--goal=cpu:0x1p1 1 cpu:0x1p1
+EOF
+for runs in 1 2; do
+  table="$work/table-$runs.tsv"
   report=$(BATCH_RUNS=$runs GAME_RUNS=$runs BATCH_TURNS=$turns READER_MIN_TIME=0.01 EACH_RUN=yes \
-    deadline 100 "$source_dir/bench/run" --no-build "$build_dir" 2>&1)
+    deadline 100 "$source_dir/bench/run" --no-build --table "$table" "$build_dir" 2>&1)
   status=$?
   printf '%s\n' "$report"
-  [ "$status" = 0 ] || fail "bench/run --no-build $build_dir: $(describe_status "$status")"
-  problems=$(check_report "$runs" "$report")
+  [ "$status" = 0 ] ||
+    fail "bench/run --no-build --table $table $build_dir: $(describe_status "$status")"
+  echo "its table for programs:"
+  cat "$table"
+  problems=$(
+    check_table "$runs" "$table"
+    check_text "$runs" "$report" "$table"
+  )
   while IFS= read -r problem; do
     [ -z "$problem" ] || fault "$problem"
   done <<EOF
