@@ -9,6 +9,7 @@
 # The configure's clock (clock.cmake) shows that it ran in that zone at that time.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 . "$(dirname "$0")/proofs.sh"
 build=$1 maintainer=$2 epoch=$3 zone=$4
 

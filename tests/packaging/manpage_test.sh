@@ -9,6 +9,7 @@
 # looks for.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 page=$1 game=$2 version=$3 changelog=$4 epoch=${5:-}
 
 grep -Eq "^\\.TH GUESS 6 [0-9]{4}-[0-9]{2}-[0-9]{2} \"guess $version\" " "$page" ||
