@@ -47,6 +47,15 @@ record() {
 words() {
   printf '%s\n' $1 | sed '/^$/d' | sort
 }
+# The words of $1 that are not among those of $2, each after a blank.
+absent() {
+  for word in $1; do
+    case " $(printf '%s ' $2)" in
+      *" $word "*) ;;
+      *) printf ' %s' "$word" ;;
+    esac
+  done
+}
 
 status=$(cat "$work/pass/status")
 [ "$status" = 0 ] ||
@@ -63,9 +72,8 @@ install "*) ;;
   *) fault "CI called apt-get as '$calls', not an update and then an install" ;;
 esac
 got=$(words "$(printf '%s\n' "$calls" | sed -n 's/^install //p' | tr ' ' '\n' | grep -v '^-')")
-left_out=$(printf '%s\n' "$want" | grep -vxF -e "$got" | tr '\n' ' ')
-added=$(printf '%s\n' "$got" | grep -vxF -e "$want" | tr '\n' ' ')
-differences=${left_out:+; it left out: $left_out}${added:+; it added: $added}
+left_out=$(absent "$want" "$got") added=$(absent "$got" "$want")
+differences=${left_out:+; it left out:$left_out}${added:+; it added:$added}
 [ "$got" = "$want" ] ||
   fault "CI installed $(words "$got" | wc -l) of the $(words "$want" | wc -l) packages of the" \
     "README's Test section that dpkg-query called missing$differences"
