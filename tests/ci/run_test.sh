@@ -4,8 +4,9 @@
 # WORK_DIR, with the fake apt-get and dpkg-query of fake/ first on the PATH, which note what they
 # are asked: it passes a run whose tests pass, and installs there every package of the README's
 # Test section that dpkg-query does not call installed, after an update, and asks about each;
-# it fails a run in which a test fails, and one in which a test skips, naming it; and the tests
-# run with GUESS_NO_SKIP=1 and GUESS_WERROR=ON. The three runs go side by side.
+# it fails a run in which a test fails, and one in which a test skips, naming it, and stops where
+# the README's Test section does not give the command it runs; and the tests run with
+# GUESS_NO_SKIP=1 and GUESS_WERROR=ON. The runs go side by side.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/../harness/shipped.sh"
@@ -20,19 +21,29 @@ installed="$(printf '%s\n' "$packages" | head -n 1) $(printf '%s\n' "$packages" 
 everything=$(printf '%s\n' "$packages" | tr '\n' ' ')
 
 fresh_dir "$work"
-# Runs CI on a copy of the scratch project, in $work/$1, whose test ends as $1 says, with the
-# packages $2 called installed. CI's own settings are left for it to make.
-run_ci() {
+# Makes the run $1 a copy of the scratch project, with the README's lines that match $2 dropped.
+project() {
   mkdir -p "$work/$1/record" && cp -r "$here/scratch" "$work/$1/project" &&
-    cp "$readme" "$work/$1/project/README.md" || fail "cannot make the scratch project in $work/$1"
+    sed "${2:+/$2/d}" "$readme" >"$work/$1/project/README.md" ||
+    fail "cannot make the scratch project in $work/$1"
+}
+# Runs CI on the project of the run $1, whose test ends as $2 says, with the packages $3 called
+# installed. CI's own settings are left for it to make.
+run_ci() {
   deadline 120 env -u GUESS_NO_SKIP -u GUESS_WERROR PATH="$here/fake:$(dirname "$cmake"):$PATH" \
-    SCRATCH_RECORD="$work/$1/record" SCRATCH_OUTCOME="$1" SCRATCH_INSTALLED="$2" \
+    SCRATCH_RECORD="$work/$1/record" SCRATCH_OUTCOME="$2" SCRATCH_INSTALLED="$3" \
     "$source_dir/.ci/run" "$work/$1/project" >"$work/$1/output" 2>&1
   echo "$?" >"$work/$1/status"
 }
-run_ci pass "$installed" &
-run_ci fail "$everything" &
-run_ci skip "$everything" &
+for run in pass fail skip; do
+  project "$run"
+done
+# A README whose Test section gives another command than the one CI runs.
+project other_command '^cmake -S \. -B build && .*ctest '
+run_ci pass pass "$installed" &
+run_ci fail fail "$everything" &
+run_ci skip skip "$everything" &
+run_ci other_command pass "$everything" &
 wait
 
 # What CI printed in the run $1, indented.
@@ -101,6 +112,11 @@ grep -qxF '  scratch.outcome: the scratch test skips, as asked' "$work/skip/outp
   fault "CI does not name the test that skipped, with its reason:
 $(printed skip)"
 
-[ "$failed" = 1 ] || echo "CI passes what passes, fails a failure and a skip, and installs the" \
-  "README Test section's $(words "$packages" | wc -l) packages"
+status=$(cat "$work/other_command/status")
+[ "$status" != 0 ] && [ ! -d "$work/other_command/project/build" ] ||
+  fault "CI ran the tests of a project whose README's Test section does not give its command:
+$(printed other_command)"
+
+[ "$failed" = 1 ] || echo "CI passes what passes, fails a failure, a skip and a README without" \
+  "its command, and installs the README Test section's $(words "$packages" | wc -l) packages"
 finish
