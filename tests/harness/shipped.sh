@@ -92,10 +92,10 @@ readme_part() {
 }
 
 # Prints the game's absolute paths, each ending in /guess, that the text $1 gives; not those below
-# ~ or any other folder named by a variable.
+# ~ or any other folder named by a variable, nor its files' (guess.6.gz), whose names go on.
 game_paths() {
-  printf '%s\n' "$1" | grep -Eo '(^|[^A-Za-z0-9_.~$}-])/[A-Za-z0-9_./-]*/guess\b' |
-    sed 's|^[^/]||' | sort -u
+  printf '%s\n' "$1" | grep -Eo '(^|[^A-Za-z0-9_.~$}-])/[A-Za-z0-9_./-]*/guess[A-Za-z0-9_.-]*' |
+    sed 's|^[^/]||; s|\.*$||' | grep '/guess$' | sort -u
 }
 
 # A path as it is compared: without its "./" steps.

@@ -106,6 +106,7 @@ the page's date|page_date $fixtures/guess.6|0|2027-02-28
 a part of the README|readme_part $fixtures/README.md '^## Install'|0|## Install\n\nInstall it:\n    cmake --install build\nand undo it:\n    xargs rm\n
 a part that stops|readme_part $fixtures/README.md '^## Install' xargs|0|## Install\n\nInstall it:\n    cmake --install build\nand undo it:
 the game's absolute paths|game_paths 'in /usr/games/guess and /usr/local/bin/guess, not ~/bin/guess, $HOME/bin/guess, ${prefix}/bin/guess, build/guess or /usr/games/guessing; /usr/games/guess.'|0|/usr/games/guess\n/usr/local/bin/guess
+a file of the game's is no path of it|game_paths 'the page /usr/share/man/man6/guess.6.gz of /usr/games/guess, and /usr/games/guess-data/x'|0|/usr/games/guess
 a path without its ./ steps|plain_path ./build-deb/././x/./y.deb|0|build-deb/x/y.deb
 the package as cpack names it|check_package_named README "$(cat $fixtures/deb_right)" /b/build-deb/guess_1.0.0-1_amd64.deb; finish|0|
 the package in another folder|check_package_named README "$(cat $fixtures/deb_elsewhere)" /b/build-deb/guess_1.0.0-1_amd64.deb; finish|1|FAIL: README gives the package ./guess_1.0.0-1_amd64.deb; 'cmake -S . -B build-deb && (cd build-deb && cpack -G DEB)' makes build-deb/guess_1.0.0-1_amd64.deb
