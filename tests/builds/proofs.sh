@@ -3,30 +3,57 @@
 # they read in it. Sourced after ../harness/lib.sh.
 
 # Notes a fault for each program among the arguments that does not carry AddressSanitizer and
-# UndefinedBehaviorSanitizer, or is missing. The runtimes alone prove nothing, since
-# AddressSanitizer's brings the other's handlers along: its code must call the checks' reports.
+# UndefinedBehaviorSanitizer, or recovers from their reports, or is missing. The runtimes alone
+# prove nothing, since AddressSanitizer's brings the other's handlers along: its code must call
+# the checks' reports, and the reports that end the program. A program built to recover
+# (-fsanitize-recover) calls __asan_report_..._noabort, and __ubsan_handle_... in place of the
+# __ubsan_handle_..._abort that the runtime defines beside it; the handlers without such a twin
+# never return.
 check_sanitized() {
   need objdump binutils "the programs are not seen to carry the sanitizers" || return 0
-  # Each program read at once beside the others: a line each, of its two counts and its path.
+  # Each program read at once beside the others: a line each, of its four counts (reports that
+  # end it and that go on, of each sanitizer), a handler that goes on, and its path.
   counts=$(for program; do
     if [ -f "$program" ]; then
       objdump -d --no-show-raw-insn "$program" | awk -v program="$program" '
+        /^[0-9a-f]+ <__ubsan_handle_[a-z0-9_]+_abort>:$/ {
+          name = $2
+          gsub(/[<>:]/, "", name)
+          twin[substr(name, 1, length(name) - 6)] = 1
+        }
+        /call.*<__asan_report_(load|store)[0-9n_]*_noabort>/ { address_on++; next }
         /call.*<__asan_report_(load|store)/ { address++ }
-        /call.*<__ubsan_handle_[a-z0-9_]+_abort>/ { undefined++ }
-        END { print address + 0, undefined + 0, program }' &
+        /call.*<__ubsan_handle_[a-z0-9_]+_abort>/ { undefined++; next }
+        /call.*<__ubsan_handle_[a-z0-9_]+>/ {
+          name = $0
+          sub(/.*</, "", name)
+          sub(/>.*/, "", name)
+          called[name] = 1
+        }
+        END {
+          for (name in called) if (name in twin) { undefined_on++; goes_on = name }
+          print address + 0, address_on + 0, undefined + 0, undefined_on + 0, \
+            (goes_on == "" ? "-" : goes_on), program
+        }' &
     else
-      echo "- - $program"
+      echo "- - - - - $program"
     fi
   done
   wait)
-  while read -r address undefined program; do
-    case $address in
-      -) fault "no program $program" ;;
-      0) fault "$program carries no AddressSanitizer: its code calls no __asan_report_load or" \
-        "__asan_report_store" ;;
-    esac
-    [ "$undefined" != 0 ] || fault "$program carries no UndefinedBehaviorSanitizer: its code" \
-      "calls no __ubsan_handle_..._abort"
+  while read -r address address_on undefined undefined_on goes_on program; do
+    if [ "$address" = - ]; then
+      fault "no program $program"
+      continue
+    fi
+    [ "$address_on" = 0 ] || fault "$program recovers from AddressSanitizer's reports: its" \
+      "code calls __asan_report_..._noabort, which go on (-fsanitize-recover=address)"
+    [ "$address" != 0 ] || [ "$address_on" != 0 ] || fault "$program carries no" \
+      "AddressSanitizer: its code calls no __asan_report_load or __asan_report_store"
+    [ "$undefined_on" = 0 ] || fault "$program recovers from UndefinedBehaviorSanitizer's" \
+      "reports: its code calls $goes_on, which goes on, in place of ${goes_on}_abort" \
+      "(-fsanitize-recover=undefined)"
+    [ "$undefined" != 0 ] || [ "$undefined_on" != 0 ] || fault "$program carries no" \
+      "UndefinedBehaviorSanitizer: its code calls no __ubsan_handle_..._abort"
   done <<END
 $counts
 END

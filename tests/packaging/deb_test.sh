@@ -9,6 +9,7 @@
 # build is the row builds.packager (tests/builds/).
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 cpack=$1 source=$2 build=$3 work=$4 version=$5 manpage=$6 lintian=$7
 need dpkg-deb dpkg || finish
 need dpkg dpkg || finish

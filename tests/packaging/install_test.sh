@@ -10,6 +10,7 @@
 # from the README, prints nothing and leaves what was there before, and nothing else.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 
 # The README's command, for an install into /usr/local from build-install/: the line of its

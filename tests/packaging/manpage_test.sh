@@ -9,6 +9,7 @@
 # looks for.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 page=$1 game=$2 version=$3 changelog=$4 epoch=${5:-}
 
 # The .TH line's fields, one a line, a quoted one whole: the title, the section, the date, the

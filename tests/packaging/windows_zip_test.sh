@@ -7,6 +7,7 @@
 # README.md names the zip as cpack does.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 cpack=$1 build=$2 source=$3 work=$4 version=$5 game=$6
 need unzip unzip || finish
 [ -f "$build/CPackConfig.cmake" ] ||
