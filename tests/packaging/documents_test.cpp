@@ -2,8 +2,6 @@
 // its lead-in states and the numbers it types, by the reference reader's rules, and the game
 // itself, with its stack pinned where its secret is that one, writes them.
 
-#include "harness/examples.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "harness/by_the_rules.hpp"
 #include "harness/document_text.hpp"
+#include "harness/examples.hpp"
 #include "harness/process.hpp"
 #include "harness/secret_depth.hpp"
 #include "harness/skip.hpp"
