@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "harness/documents.hpp"
+#include "harness/control_keys.hpp"
+#include "harness/document_text.hpp"
 #include "harness/halving_player.hpp"
 #include "harness/process.hpp"
+#include "harness/roff.hpp"
 #include "harness/texts.hpp"
 
 namespace {
@@ -42,7 +44,8 @@ std::optional<named_key> end_of_input_key(const std::string& page) {
 TEST(Interactive, EndOfInputAtTerminalEndsTheGame) {
   const std::optional<std::string> page = read_document(GUESS_MANPAGE);
   ASSERT_TRUE(page) << "cannot read the manual page " << GUESS_MANPAGE;
-  const std::optional<named_key> key = end_of_input_key(*page);
+  const std::string words = roff_words(*page);
+  const std::optional<named_key> key = end_of_input_key(words);
   ASSERT_TRUE(key) << GUESS_MANPAGE << " names no key that ends the input at a terminal";
   SCOPED_TRACE("typing " + std::string(key->name) +
                ", which " GUESS_MANPAGE " says ends the input at a terminal");

@@ -2,11 +2,11 @@
 # Usage: manpage_test.sh PAGE GAME VERSION CHANGELOG [SOURCE_DATE_EPOCH]
 # The manual page PAGE, as configured, tells the truth about GAME: every range of the secret it
 # states is the one in the game's prompt, the exit status it states is the one every game ends
-# with, and every text of the game's that it quotes, in bold in the description or in the
-# examples, is written exactly as the game writes it. It carries VERSION and the release's date:
-# the UTC date of SOURCE_DATE_EPOCH, the one the build was configured with, or else that of the
-# newest entry of CHANGELOG. It renders without a single warning, with the sections a reader
-# looks for.
+# with, and every text of the game's that it quotes in bold in the description is written
+# exactly as the game writes it; its examples are read and played in documents_test. It carries
+# VERSION and the release's date: the UTC date of SOURCE_DATE_EPOCH, the one the build was
+# configured with, or else that of the newest entry of CHANGELOG. It renders without a single
+# warning, with the sections a reader looks for.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/../harness/shipped.sh"
@@ -54,10 +54,10 @@ fi
 [ "$(page_date "$page")" = "$released" ] ||
   fault "the page is dated $(page_date "$page"), not $released, $from"
 
-# The page's source without its comments, and with the escapes it uses put as a reader sees them:
-# \- a minus, \fB and the like a change of font, \(aq an apostrophe, \& nothing, \  a space.
-plain=$(grep -v '^\.\\"' "$page" |
-  sed 's/\\-/-/g; s/\\f[BIRP]//g; s/\\(aq/'"'"'/g; s/\\&//g; s/\\ / /g')
+# The page's source without its comments, and with the escapes it uses put as a reader sees them,
+# by $GUESS_ROFF_TEXT, which reads them for every test.
+[ -x "${GUESS_ROFF_TEXT:-}" ] || fail "GUESS_ROFF_TEXT is no program: '${GUESS_ROFF_TEXT:-}'"
+plain=$(grep -v '^\.\\"' "$page" | "$GUESS_ROFF_TEXT")
 
 # The texts as the program writes them: the prompt alone on empty input, and the answers to a
 # number below the range the prompt states, one above it, and all of the range in turn.
@@ -124,10 +124,9 @@ require_every_text() {
 }
 
 # In the page's source a bold line in double quotes quotes the game: the prompt and the answers
-# in the description. Each is one of the game's texts, after the page's escapes (\  a space that
-# stays at the end, \- a minus, \(aq an apostrophe, \& nothing), and each text is quoted.
-quoted=$(sed -n 's/^\.B "\(.*\)"$/\1/p' "$page" |
-  sed 's/\\ / /g; s/\\-/-/g; s/\\(aq/'"'"'/g; s/\\&//g')
+# in the description. Each is one of the game's texts, after the page's escapes ("\ " a space
+# that stays at the end), and each text is quoted.
+quoted=$(sed -n 's/^\.B "\(.*\)"$/\1/p' "$page" | "$GUESS_ROFF_TEXT")
 [ -n "$quoted" ] || fail "no bold line in double quotes: the page quotes none of the game's texts"
 seen=
 while IFS= read -r line; do
@@ -140,7 +139,7 @@ $quoted
 END
 require_every_text "the description's bold lines"
 
-if ! need man man-db "the page is not rendered, nor its sections and examples read"; then
+if ! need man man-db "the page is not rendered, nor its sections read"; then
   finish
 fi
 unset MAN_KEEP_FORMATTING
@@ -157,27 +156,5 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
   echo "$text" | grep -qx "$section" || fail "no $section section"
 done
 
-# The examples are the lines indented past the body text. Each is a command after "$", or a line
-# of the game's: a prompt followed by what was typed or by an answer, or an answer alone.
-examples=$(echo "$text" | sed -n '/^EXAMPLES$/,/^[A-Z]/p' | sed -n 's/^         *//p')
-[ -n "$examples" ] || fail "no examples"
-seen=
-while IFS= read -r line; do
-  case $line in "$"*) continue ;; esac
-  rest=${line#"$prompt"}
-  [ "$rest" != "$line" ] && seen="$seen prompt"
-  t=$(text_name "$rest")
-  case $t in
-    higher | lower | win) seen="$seen $t" ;;
-    *)
-      # After a prompt: the number typed, or the shell's prompt where the input ran out.
-      [ "$rest" != "$line" ] && echo "$rest" | grep -Eqx '\$|[-+]?[0-9]+' ||
-        fail "example line not written by the game: '$line'"
-      ;;
-  esac
-done <<END
-$examples
-END
-require_every_text "the examples"
 [ "$failed" = 0 ] && echo "$page renders cleanly and quotes $game exactly"
 finish

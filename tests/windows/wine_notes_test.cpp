@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/documents.hpp"
+#include "harness/document_text.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"

@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "harness/documents.hpp"
+#include "harness/control_keys.hpp"
+#include "harness/document_text.hpp"
 #include "harness/halving_player.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"

@@ -1,9 +1,7 @@
-#include "documents.hpp"
+#include "control_keys.hpp"
 
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -38,7 +36,7 @@ std::optional<char> control_byte(char c) {
 // The key named at the start of rest, "Ctrl-D" and the like, with the length of its name.
 std::optional<named_key> key_here(std::string_view rest) {
   constexpr std::array<std::string_view, 2> modifiers{"control", "ctrl"};
-  constexpr std::array<std::string_view, 3> joins{"\\-", "-", "+"};
+  constexpr std::array<std::string_view, 2> joins{"-", "+"};
   for (const std::string_view modifier : modifiers) {
     if (!same_letters(rest, modifier)) {
       continue;
@@ -73,33 +71,4 @@ std::optional<named_key> find_control_key(std::string_view text, std::size_t fro
     }
   }
   return std::nullopt;
-}
-
-std::optional<std::string> read_document(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) {
-    return std::nullopt;
-  }
-  return text;
-}
-
-std::string with_single_blanks(std::string_view text) {
-  std::string words;
-  bool blank = false;
-  for (const char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-      blank = true;
-      continue;
-    }
-    if (blank && !words.empty()) {
-      words += ' ';
-    }
-    blank = false;
-    words += c;
-  }
-  return words;
 }

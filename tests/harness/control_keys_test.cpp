@@ -1,11 +1,14 @@
-// The reader of the game's documents, on the ways a document writes a control key.
+// The ways a document writes a control key.
 
-#include "documents.hpp"
+#include "control_keys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "roff.hpp"
 
 namespace {
 
@@ -16,7 +19,7 @@ struct key_case {
 };
 
 constexpr key_case key_cases[] = {
-    {"the input ends (type Ctrl\\-D at a terminal), or", '\x04', "Ctrl\\-D"},
+    {"the input ends (type Ctrl-D at a terminal), or", '\x04', "Ctrl-D"},
     {"at a console press Ctrl-Z, then Enter", '\x1a', "Ctrl-Z"},
     {"press ctrl+c to stop", '\x03', "ctrl+c"},
     {"CONTROL-D.", '\x04', "CONTROL-D"},
@@ -29,7 +32,7 @@ constexpr key_case key_cases[] = {
     {"no key at all", std::nullopt, ""},
 };
 
-TEST(Documents, FindsTheControlKeyADocumentNames) {
+TEST(ControlKeys, FindsTheKeyADocumentNames) {
   for (const key_case& c : key_cases) {
     SCOPED_TRACE(c.text);
     const std::optional<named_key> key = find_control_key(c.text);
@@ -42,7 +45,17 @@ TEST(Documents, FindsTheControlKeyADocumentNames) {
   }
 }
 
-TEST(Documents, FindsEachKeyInTurn) {
+// A manual page's source writes the minus as "\-": the key is found in its words.
+TEST(ControlKeys, FindsTheKeyInAManualPagesWords) {
+  const std::string words =
+      roff_words(".IP \\(bu\nthe input ends (type Ctrl\\-D at a terminal), or\n");
+  const std::optional<named_key> key = find_control_key(words);
+  ASSERT_TRUE(key) << words;
+  EXPECT_EQ(key->byte, '\x04');
+  EXPECT_EQ(key->name, "Ctrl-D");
+}
+
+TEST(ControlKeys, FindsEachKeyInTurn) {
   constexpr std::string_view text = "Ctrl-Z, then Enter; Ctrl-D does not";
   const std::optional<named_key> first = find_control_key(text);
   ASSERT_TRUE(first);

@@ -1,0 +1,171 @@
+// The example games read from each markup: what the lead-in states, what the game reads and
+// what the example shows.
+
+#include "examples.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "by_the_rules.hpp"
+#include "document_text.hpp"
+#include "texts.hpp"
+
+namespace {
+
+// A true example in each markup, so that the reading of one that no document uses yet for an
+// example, the Windows notes' plain text, is seen to find it; each lead-in states the typing in
+// its own words.
+struct markup_case {
+  const char* name;
+  markup kind;
+  std::string_view text;
+  bool piped;
+  std::string_view input;
+  std::vector<long long> said_typed;
+};
+
+const markup_case markup_cases[] = {
+    {"roff",
+     markup::roff,
+     ".SH EXAMPLES\nHere the secret number is 4, and 2 and 4 are piped in:\n.PP\n.RS\n.EX\n"
+     "$ \\fBprintf \\(aq2 4\\en\\(aq | guess\\fP\n"
+     "Guess th enumber (between 1 and 15): Nope, try a higher number!\n"
+     "Guess th enumber (between 1 and 15): You guessed the number!\n$\n.EE\n.RE\n",
+     true,
+     "2 4\n",
+     {2, 4}},
+    {"markdown",
+     markup::markdown,
+     "# A game\n\nA game (secret: 4), where you type 2, then 4:\n\n```console\n$ build/guess\n"
+     "Guess th enumber (between 1 and 15): 2\nNope, try a higher number!\n"
+     "Guess th enumber (between 1 and 15): 4\nYou guessed the number!\n```\n",
+     false,
+     "2\n4\n",
+     {2, 4}},
+    {"plain",
+     markup::plain,
+     "At a console, the secret being 4, guessing 2 and 4:\n\n    C:\\games>guess.exe\n"
+     "    Guess th enumber (between 1 and 15): 2\n    Nope, try a higher number!\n"
+     "    Guess th enumber (between 1 and 15): 4\n    You guessed the number!\n"
+     "    C:\\games>\n\nThe game ends there.\n",
+     false,
+     "2\n4\n",
+     {2, 4}},
+};
+
+TEST(Examples, AreFoundInEachMarkup) {
+  for (const markup_case& c : markup_cases) {
+    SCOPED_TRACE(c.name);
+    const examples_of_a_document found =
+        examples_in({c.name, "(a test's own text)", c.kind, false}, c.text);
+    ASSERT_EQ(found.examples.size(), 1U);
+    const example& e = found.examples.front();
+    EXPECT_EQ(e.unreadable, "");
+    EXPECT_EQ(e.secret, 4);
+    EXPECT_EQ(e.piped, c.piped);
+    EXPECT_EQ(e.input(), c.input);
+    EXPECT_EQ(e.said_typed, c.said_typed);
+    EXPECT_EQ(typing_difference(e), "");
+    EXPECT_EQ(e.shown, lines_of(play_by_the_rules(4, e.chunks, !e.piped).output));
+  }
+}
+
+struct lead_in_case {
+  std::string_view lead_in;
+  std::optional<int> secret;
+  std::vector<long long> said_typed;
+};
+
+const lead_in_case lead_in_cases[] = {
+    {"A game, the secret being 10:", 10, {}},
+    {"where the secret number is 10 and the player types 8, 12 and 10, each followed by Enter:",
+     10,
+     {8, 12, 10}},
+    {"Here the secret number is again 10; the input ends before it is found:", 10, {}},
+    {"It picks a secret number from 1 to 15. A game (secret: 7):", 7, {}},
+    {"The prompt says between 1 and 15; the secret is 3, the guesses -1 and +3:", 3, {-1, 3}},
+    {"A game, where you type 8, 11 and 10:", std::nullopt, {8, 11, 10}},
+    {"The secret. Then 5:", std::nullopt, {5}},
+};
+
+TEST(Examples, ReadTheSecretAndTheTypingThatALeadInStates) {
+  for (const lead_in_case& c : lead_in_cases) {
+    SCOPED_TRACE(c.lead_in);
+    const example e = read_example({"a lead-in", "(a test's own text)", markup::markdown, false},
+                                   {1, {"$ guess", std::string(prompt)}, std::string(c.lead_in)});
+    EXPECT_EQ(e.secret, c.secret);
+    EXPECT_EQ(e.said_typed, c.said_typed);
+  }
+}
+
+TEST(Examples, TellALeadInWhoseTypingIsNotTheExamples) {
+  example e;
+  e.chunks = {"8\n", "12\n", "10\n"};
+  e.said_typed = {8, 11, 10};
+  EXPECT_EQ(typing_difference(e),
+            "the paragraph before the example names 8, 11, 10 beside its secret, as the numbers "
+            "typed, where the example types 8, 12, 10");
+  e.said_typed = {8, 12, 10};
+  EXPECT_EQ(typing_difference(e), "");
+  e.said_typed = {};
+  EXPECT_EQ(typing_difference(e), "");
+}
+
+struct unreadable_case {
+  std::vector<std::string> lines;
+  std::string_view unreadable;
+};
+
+const unreadable_case unreadable_cases[] = {
+    {{"$ cat notes.txt", "Guess th enumber (between 1 and 15): 3"},
+     "its command 'cat notes.txt' does not start the game"},
+    {{"$ seq 1 15 | guess", "Guess th enumber (between 1 and 15): "},
+     "the test cannot tell what 'seq 1 15 | guess' writes into the game"},
+    {{"$ guess", "Guess th enumber (between 1 and 15): 3", "$ guess"},
+     "a second command, '$ guess', in the example"},
+};
+
+TEST(Examples, SayWhyTheyCannotBeRead) {
+  for (const unreadable_case& c : unreadable_cases) {
+    const example e = read_example({"a block", "(a test's own text)", markup::markdown, false},
+                                   {1, c.lines, "The secret is 3:"});
+    EXPECT_EQ(e.unreadable, c.unreadable) << c.lines.front();
+  }
+}
+
+// A document that shows games each way: one example lost, or a text never shown, fails.
+TEST(Examples, AreMissedWhereADocumentShowsThemEachWay) {
+  constexpr std::string_view typed =
+      "The secret being 4:\n\n```\n$ guess\nGuess th enumber (between 1 and 15): 2\n"
+      "Nope, try a higher number!\nGuess th enumber (between 1 and 15): 4\n"
+      "You guessed the number!\n```\n";
+  constexpr std::string_view piped =
+      "The secret being 4:\n\n```\n$ printf '9 4\\n' | guess\n"
+      "Guess th enumber (between 1 and 15): Nope, try a lower number!\n"
+      "Guess th enumber (between 1 and 15): You guessed the number!\n$\n```\n";
+  const document d{"a document", "(a test's own text)", markup::markdown, true};
+  EXPECT_EQ(examples_in(d, std::string(typed) + "\n" + std::string(piped)).failure, "");
+  EXPECT_EQ(examples_in(d, typed).failure,
+            "a document ((a test's own text)) shows 1 games at a terminal and 0 from a pipe, "
+            "where it has shown both: its examples were not found");
+  EXPECT_EQ(examples_in(d, std::string(typed) + "\n" + std::string(typed)).failure,
+            "a document ((a test's own text)) shows 2 games at a terminal and 0 from a pipe, "
+            "where it has shown both: its examples were not found");
+  std::string no_lower = std::string(typed) + "\n" + std::string(piped);
+  no_lower.replace(no_lower.find(lower), lower.size(), higher);
+  EXPECT_EQ(examples_in(d, no_lower).failure,
+            "a document ((a test's own text)): its examples never show the lower text");
+}
+
+TEST(Examples, LoseTheEchoOfWhatIsTyped) {
+  example e;
+  e.shown = {std::string(prompt) + "8", std::string(higher), std::string(prompt)};
+  EXPECT_EQ(without_echo(e), (std::vector<std::string>{std::string(prompt) + std::string(higher),
+                                                       std::string(trimmed_right(prompt))}));
+}
+
+}  // namespace
