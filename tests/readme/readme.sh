@@ -1,0 +1,193 @@
+# shellcheck shell=bash
+# What the README's tests share: the one reader of the README's commands, a scratch clone in a
+# scratch HOME, the sandbox that keeps the machine as it was, and a paste of commands into a
+# user's shell. Sourced by bash scripts, after which a test reads its commands, calls sandbox,
+# and pastes them.
+. "$(dirname "$0")/../harness/lib.sh"
+readme_dir=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$readme_dir/../.." && pwd)
+readme=$source_dir/README.md
+
+# Prints every command of the README's command blocks (```sh), a line each: its section (the
+# "## " heading above it), the block's number in the README, the README line it starts on, and
+# the command, tab-separated. A line ending in a backslash goes on on the next, as the shell
+# reads it; blank lines and comments are no commands.
+readme_commands() {
+  awk '
+    fence && /^```/ { fence = 0; next }
+    !fence && /^```/ { fence = ($0 == "```sh") ? "sh" : "other"; blocks += fence == "sh"; next }
+    !fence && /^## / { section = substr($0, 4); next }
+    fence == "sh" {
+      if (text == "") start = NR
+      if (/\\$/) { text = text substr($0, 1, length($0) - 1); next }
+      command = text $0
+      text = ""
+      if (command !~ /^[ \t]*(#|$)/) printf "%s\t%d\t%d\t%s\n", section, blocks, start, command
+    }' "$readme"
+}
+
+# Sets commands to the command block of the README's section $1 that has a command matching the
+# extended regular expression $2, or to its one block when $2 is not given: a line "LINE<TAB>
+# COMMAND" for each command. There must be exactly one such block. Sets section to $1.
+readme_block() {
+  section=$1
+  in_section=$(readme_commands | SECTION=$1 awk -F '\t' '$1 == ENVIRON["SECTION"]')
+  [ -n "$in_section" ] || fail "README.md has no command block (\`\`\`sh) in its section '$1'"
+  blocks=$(printf '%s\n' "$in_section" | PATTERN=${2-} awk -F '\t' '$4 ~ ENVIRON["PATTERN"] {
+    print $2 }' | sort -u)
+  [ "$(printf '%s\n' "$blocks" | grep -c .)" = 1 ] ||
+    fail "README.md's section '$1' has not one command block${2:+ with a command matching '$2'}" \
+      "but $(printf '%s\n' "$blocks" | grep -c .): its commands are:
+$(printf '%s\n' "$in_section" | cut -f 3-)"
+  commands=$(printf '%s\n' "$in_section" | BLOCK=$blocks awk -F '\t' '$2 == ENVIRON["BLOCK"] {
+    print $3 "\t" $4 }')
+}
+
+# Sets commands, as readme_block does, to the first command in backquotes in the text of the
+# README's section $1, out of its blocks, that matches the extended regular expression $2.
+readme_span() {
+  section=$1
+  commands=$(SECTION=$1 PATTERN=$2 awk '
+    fence && /^```/ { fence = 0; next }
+    !fence && /^```/ { fence = 1; next }
+    !fence && /^## / { on = substr($0, 4) == ENVIRON["SECTION"]; next }
+    on && !fence {
+      line = $0
+      while (match(line, /`[^`]+`/)) {
+        span = substr(line, RSTART + 1, RLENGTH - 2)
+        line = substr(line, RSTART + RLENGTH)
+        if (span ~ ENVIRON["PATTERN"]) { print NR "\t" span; exit }
+      }
+    }' "$readme")
+  [ -n "$commands" ] ||
+    fail "README.md's section '$1' gives no command in backquotes matching '$2'"
+}
+
+# Adds to commands, first, the README's definition of sudo for root where there is no sudo (in
+# its section on playing), as the README says to run it first.
+sudo_first() {
+  if [ "$(id -u)" = 0 ] && ! command -v sudo >/dev/null; then
+    saved=$commands saved_section=$section
+    readme_span Play '^sudo\(\)'
+    commands="$commands
+$saved" section=$saved_section
+  fi
+}
+
+# Runs this test again in a private mount namespace, with the README's commands kept from the
+# machine, in a fresh work folder $1 of the test's own: there overlays hold what they write to
+# /usr, /etc and /var, a file system in memory what they write to /tmp, and every other folder but
+# the work folder is read-only. Then makes a scratch clone of the project at $clone in a scratch
+# HOME, $home. Where the namespace cannot be had, the test is skipped, saying why.
+sandbox() {
+  work=$1 home=$1/home clone=$1/home/guess
+  if [ -z "${README_SANDBOX-}" ]; then
+    # The clone has the files that git tracks.
+    need git git "which files a clone of the project has is unknown" || finish
+    git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+      skip "$source_dir is no git work tree: which files a clone of it has is unknown"
+    [ "$(id -u)" = 0 ] ||
+      skip "not root: no private mount namespace keeps what the README's commands write" \
+        "outside the clone from the machine"
+    # Each of these is hidden by the sandbox's own mount over it.
+    case $work/ in
+      /usr/* | /etc/* | /var/* | /tmp/*)
+        skip "the work folder $work is below a folder that the sandbox mounts over" ;;
+    esac
+    unshare --mount --propagation private true 2>/dev/null ||
+      skip "unshare --mount fails here: no private mount namespace keeps what the README's" \
+        "commands write outside the clone from the machine"
+    README_SANDBOX=1 exec unshare --mount --propagation private "$0" "$@"
+  fi
+  fresh_dir "$work"
+  mkdir -p "$clone" || fail "cannot make $clone"
+  mount --bind "$work" "$work" || fail "cannot bind-mount $work"
+  for tree in /usr /etc /var; do
+    overlay "$tree" "$tree"
+  done
+  mount -t tmpfs tmpfs /tmp || fail "cannot mount a file system in memory on /tmp"
+  # A bind remount changes this namespace's mount of / alone, never the machine's.
+  mount -o remount,bind,ro / || fail "cannot make / read-only in the sandbox"
+  # The working tree's tracked files, not a clone of its last commit: the README as it stands and
+  # the sources that the rest of the suite tests, and none that a clone would lack.
+  (cd "$source_dir" && git ls-files -z | while IFS= read -r -d '' file; do
+    [ -e "$file" ] && printf '%s\0' "$file"
+  done | tar --null --no-recursion -T - -cf -) | tar -C "$clone" -xf - ||
+    fail "cannot copy the tracked files of $source_dir to $clone"
+  untracked=$(git -C "$source_dir" ls-files --others --exclude-standard)
+  [ -z "$untracked" ] || echo "note: not tracked by git, so not in the clone:" $untracked
+  cd "$clone" || fail "cannot enter $clone"
+}
+
+# Mounts over the folder $2 an overlay of the folder $1, whose changes go to the work folder.
+overlay() {
+  layer=$work/overlay/${2##*/}
+  mkdir -p "$layer/upper" "$layer/work" || fail "cannot make $layer"
+  mount -t overlay overlay -o "lowerdir=$1,upperdir=$layer/upper,workdir=$layer/work" "$2" ||
+    fail "cannot mount an overlay of $1 on $2"
+}
+
+# Runs $commands (readme_block's) one by one in one shell of a user, from the clone, in the
+# scratch HOME, with an environment of a user's own and the standard input given, its output in
+# $work/$1.out and $work/$1.err. Notes a fault, naming the README line, for the first command
+# that fails, after which a user would go no further, and returns 1; sets last to the line of
+# the last command run, and command to that command.
+paste_commands() {
+  printf '%s\n' "$commands" >"$work/$1.commands"
+  rm -f "$work/$1.result"
+  echo "pasting README.md's commands ($section):"
+  printf '%s\n' "$commands" | sed 's/^\([0-9]*\)\t/  README.md:\1: /'
+  env -i HOME="$home" PATH="$PATH" USER=root LOGNAME=root SHELL=/bin/bash \
+    ${LANG+LANG="$LANG"} ${LC_ALL+LC_ALL="$LC_ALL"} \
+    bash --norc --noprofile "$readme_dir/paste.sh" "$work/$1.commands" "$work/$1.result" \
+    >"$work/$1.out" 2>"$work/$1.err"
+  read -r last status <"$work/$1.result" 2>/dev/null
+  command=$(printf '%s\n' "$commands" | awk -F '\t' -v line="$last" '$1 == line { print $2 }')
+  [ "$status" = 0 ] && return 0
+  if [ -n "$status" ]; then
+    fault "README.md:$last ($section): \`$command\` ended with status $status"
+  else
+    fault "README.md:${last:-?} ($section): the shell ended in \`$command\`"
+  fi
+  echo "its last words, on standard error and output:"
+  tail -n 15 "$work/$1.err"
+  tail -n 15 "$work/$1.out"
+  return 1
+}
+
+# Sets prompt to the game's prompt and won to its last line after a win, and guesses to every
+# guess of its range, a line each, which wins a game whatever the secret.
+game_texts() {
+  [ -n "${GUESS_TEXTS-}" ] || fail "GUESS_TEXTS names no program that prints the game's texts"
+  prompt=$("$GUESS_TEXTS" prompt) && won=$("$GUESS_TEXTS" won) ||
+    fail "$GUESS_TEXTS does not print the game's texts"
+  # shellcheck disable=SC2046 # split into the numbers on purpose
+  set -- $(printf '%s' "$prompt" | tr -c '0-9' ' ')
+  # shellcheck disable=SC2034 # for the tests
+  guesses=$(seq "$1" "$2")
+}
+
+# Notes a fault unless the last line of the output $1 is a prompt answered by a win: the game at
+# the README line $2 played to its end.
+check_won() {
+  ending=$(tail -n 1 "$1" | tr -d '\r')
+  [ "$ending" = "$prompt$won" ] || fault "README.md:$2 ($section): the game played every guess" \
+    "of its range, and its last line is '$ending', not '$prompt$won'"
+}
+
+# Notes a fault unless the commands up to the README line $last put in the game $1, and it plays
+# to a win.
+check_installed() {
+  if [ ! -x "$1" ]; then
+    fault "README.md:$last ($section): no $1 is put in"
+    return
+  fi
+  "$1" <<<"$guesses" >"$work/installed.out" 2>&1
+  check_won "$work/installed.out" "$last"
+}
+
+# Pastes $commands, a command that shows the manual page, and notes a fault unless it shows one.
+check_page() {
+  paste_commands manpage </dev/null || return
+  [ -s "$work/manpage.out" ] || fault "README.md:$last ($section): \`$command\` shows no page"
+}
