@@ -27,7 +27,7 @@ check_installed /usr/games/guess
 readme_span Install ' remove '
 sudo_first
 if paste_commands remove <<<"$answer"; then
-  left=$(diff <(echo "$before") <(state))
+  left=$(changes "$before" "$(state)")
   [ -z "$left" ] || fault "README.md:$last ($section): the removal leaves the machine changed:
 $left"
 fi

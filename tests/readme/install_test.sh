@@ -23,7 +23,7 @@ check_page
 readme_block Install 'install_manifest'
 sudo_first
 if paste_commands undo </dev/null; then
-  left=$(diff <(echo "$before") <(tree))
+  left=$(changes "$before" "$(tree)")
   [ -z "$left" ] || fault "README.md:$last ($section): the undo leaves /usr/local changed:
 $left"
 fi

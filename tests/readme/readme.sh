@@ -191,3 +191,9 @@ check_page() {
   paste_commands manpage </dev/null || return
   [ -s "$work/manpage.out" ] || fault "README.md:$last ($section): \`$command\` shows no page"
 }
+
+# Prints how the listing $2 differs from the listing $1: "+ LINE" for each line it adds, "- LINE"
+# for each it lacks.
+changes() {
+  diff <(echo "$1") <(echo "$2") | sed -n 's/^>/+/p; s/^</-/p'
+}
