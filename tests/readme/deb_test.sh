@@ -19,7 +19,7 @@ before=$(state)
 # apt asks before it removes, or installs more than was named: a user at the terminal says yes.
 answer=y
 
-readme_block Install 'cpack -G DEB'
+readme_block deb
 sudo_first
 paste_commands deb <<<"$answer" || finish
 check_installed /usr/games/guess

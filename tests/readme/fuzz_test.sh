@@ -8,7 +8,7 @@ set -u
 sandbox "$@"
 seconds=$2
 
-readme_block 'Fuzz and benchmarks' 'reader_fuzz'
+readme_block fuzz
 timed=$(printf '%s\n' "$commands" | sed "s/-max_total_time=[0-9]*/-max_total_time=$seconds/")
 [ "$timed" != "$commands" ] ||
   fail "README.md ($section): no fuzzer command gives -max_total_time: the fuzzer would run on" \

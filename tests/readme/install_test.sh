@@ -10,7 +10,7 @@ game_texts
 tree() { find /usr/local | sort; }
 before=$(tree)
 
-readme_block Install 'cmake --install'
+readme_block install
 sudo_first
 paste_commands install </dev/null || finish
 added=$(comm -13 <(echo "$before") <(tree))
@@ -20,7 +20,7 @@ check_installed /usr/local/bin/guess
 readme_span Play '^man 6'
 check_page
 
-readme_block Install 'install_manifest'
+readme_block undo
 sudo_first
 if paste_commands undo </dev/null; then
   left=$(changes "$before" "$(tree)")

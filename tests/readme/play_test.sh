@@ -7,7 +7,7 @@ set -u
 sandbox "$@"
 game_texts
 
-readme_block Play
+readme_block play
 sudo_first
 if paste_commands play <<<"$guesses"; then
   check_won "$work/play.out" "$last"

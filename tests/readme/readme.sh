@@ -26,39 +26,63 @@ readme_commands() {
     }' "$readme"
 }
 
-# Sets commands to the command block of the README's section $1 that has a command matching the
-# extended regular expression $2, or to its one block when $2 is not given: a line "LINE<TAB>
-# COMMAND" for each command. There must be exactly one such block. Sets section to $1.
+# The README's command blocks, a row each: the name the tests give it, its section, a pattern (an
+# extended regular expression) that one of its commands matches where the section has more than
+# one block, and, for a block that no test pastes, why. readme.blocks checks that the rows pick
+# every block of the README, each once.
+readme_blocks='play|Play||
+install|Install|cmake --install|
+undo|Install|install_manifest|
+deb|Install|cpack -G DEB|
+windows|Windows||
+fuzz|Fuzz and benchmarks|reader_fuzz|
+packages|Test|apt-get install|
+suite|Test|ctest|the suite itself, these tests among it'
+
+# Prints the numbers of the README's blocks, among the commands $1 (readme_commands'), in the
+# section $2 with a command that matches the extended regular expression $3.
+block_numbers() {
+  printf '%s\n' "$1" | SECTION=$2 PATTERN=$3 awk -F '\t' '
+    $1 == ENVIRON["SECTION"] && $4 ~ ENVIRON["PATTERN"] { print $2 }' | sort -nu
+}
+
+# Sets commands to the README's block named $1 in readme_blocks: a line "LINE<TAB>COMMAND" for
+# each command. Sets section to its section.
 readme_block() {
-  section=$1
-  in_section=$(readme_commands | SECTION=$1 awk -F '\t' '$1 == ENVIRON["SECTION"]')
-  [ -n "$in_section" ] || fail "README.md has no command block (\`\`\`sh) in its section '$1'"
-  blocks=$(printf '%s\n' "$in_section" | PATTERN=${2-} awk -F '\t' '$4 ~ ENVIRON["PATTERN"] {
-    print $2 }' | sort -u)
-  [ "$(printf '%s\n' "$blocks" | grep -c .)" = 1 ] ||
-    fail "README.md's section '$1' has not one command block${2:+ with a command matching '$2'}" \
-      "but $(printf '%s\n' "$blocks" | grep -c .): its commands are:
-$(printf '%s\n' "$in_section" | cut -f 3-)"
-  commands=$(printf '%s\n' "$in_section" | BLOCK=$blocks awk -F '\t' '$2 == ENVIRON["BLOCK"] {
+  row=$(printf '%s\n' "$readme_blocks" | grep "^$1|") || fail "no README block is named $1"
+  IFS='|' read -r _ section pattern _ <<<"$row"
+  all=$(readme_commands)
+  blocks=$(block_numbers "$all" "$section" "$pattern")
+  [ "$(printf '%s' "$blocks" | grep -c .)" = 1 ] ||
+    fail "README.md's section '$section' has not one command block (\`\`\`sh)" \
+      "${pattern:+with a command matching '$pattern' }but $(printf '%s' "$blocks" | grep -c .)"
+  commands=$(printf '%s\n' "$all" | BLOCK=$blocks awk -F '\t' '$2 == ENVIRON["BLOCK"] {
     print $3 "\t" $4 }')
 }
 
-# Sets commands, as readme_block does, to the first command in backquotes in the text of the
-# README's section $1, out of its blocks, that matches the extended regular expression $2.
-readme_span() {
-  section=$1
-  commands=$(SECTION=$1 PATTERN=$2 awk '
+# Prints the README's text in backquotes, out of its blocks, that matches the extended regular
+# expression $1, a line each: its section, its README line and the text, tab-separated.
+readme_spans() {
+  PATTERN=$1 awk '
     fence && /^```/ { fence = 0; next }
     !fence && /^```/ { fence = 1; next }
-    !fence && /^## / { on = substr($0, 4) == ENVIRON["SECTION"]; next }
-    on && !fence {
+    !fence && /^## / { section = substr($0, 4); next }
+    !fence {
       line = $0
       while (match(line, /`[^`]+`/)) {
         span = substr(line, RSTART + 1, RLENGTH - 2)
         line = substr(line, RSTART + RLENGTH)
-        if (span ~ ENVIRON["PATTERN"]) { print NR "\t" span; exit }
+        if (span ~ ENVIRON["PATTERN"]) print section "\t" NR "\t" span
       }
-    }' "$readme")
+    }' "$readme"
+}
+
+# Sets commands, as readme_block does, to the first command in backquotes in the README's section
+# $1 that matches the extended regular expression $2.
+readme_span() {
+  section=$1
+  commands=$(readme_spans "$2" | SECTION=$1 awk -F '\t' '$1 == ENVIRON["SECTION"] {
+    print $2 "\t" $3; exit }')
   [ -n "$commands" ] ||
     fail "README.md's section '$1' gives no command in backquotes matching '$2'"
 }

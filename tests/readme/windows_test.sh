@@ -16,7 +16,7 @@ game_texts
 mkdir -p "$home/.wine" || fail "cannot make $home/.wine"
 overlay "$prefix" "$home/.wine"
 
-readme_block Windows
+readme_block windows
 paste_commands windows <<<"$guesses" && check_won "$work/windows.out" "$last"
 # The game's server ends a moment after it.
 WINEPREFIX=$home/.wine "$server" -w
