@@ -2,7 +2,8 @@
 # Usage: install_test.sh WORK_DIR
 # The README's install, pasted in a scratch clone, puts a game in /usr/local that plays to a win,
 # whose manual page the README's `man 6 guess` shows; its undo leaves /usr/local as it was. Both
-# run in the sandbox, where /usr is an overlay of the test's own.
+# run in the sandbox, where /usr is an overlay of the test's own. Then the same into ~/.local,
+# as the README has it without root.
 set -u
 . "$(dirname "$0")/readme.sh"
 sandbox "$@"
@@ -26,5 +27,18 @@ if paste_commands undo </dev/null; then
   left=$(changes "$before" "$(tree)")
   [ -z "$left" ] || fault "README.md:$last ($section): the undo leaves /usr/local changed:
 $left"
+fi
+
+# Without root: the install into ~/.local, and the same undo without sudo, which the README's
+# definition of sudo makes it.
+readme_span Install '^cmake --install .* ~/'
+paste_commands home_install </dev/null || finish
+check_installed "$home/.local/bin/guess"
+readme_block undo
+sudo_first
+if paste_commands home_undo </dev/null; then
+  left=$(cd "$home" && find .local 2>/dev/null)
+  [ -z "$left" ] || fault "README.md:$last ($section): the undo of the install into ~/.local" \
+    "leaves:" $left
 fi
 finish
