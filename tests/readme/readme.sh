@@ -106,13 +106,14 @@ $saved" section=$saved_section
 sandbox() {
   work=$1 home=$1/home clone=$1/home/guess
   if [ -z "${README_SANDBOX-}" ]; then
-    # The clone has the files that git tracks.
-    need git git "which files a clone of the project has is unknown" || finish
-    git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-      skip "$source_dir is no git work tree: which files a clone of it has is unknown"
     [ "$(id -u)" = 0 ] ||
       skip "not root: no private mount namespace keeps what the README's commands write" \
         "outside the clone from the machine"
+    # The clone has the files that git tracks.
+    need git git "which files a clone of the project has is unknown" || finish
+    [ -e "$source_dir/.git" ] ||
+      skip "$source_dir is no git work tree: which files a clone of it has is unknown"
+    tracked >/dev/null || fail "git cannot list the files of $source_dir"
     # Each of these is hidden by the sandbox's own mount over it.
     case $work/ in
       /usr/* | /etc/* | /var/* | /tmp/*)
@@ -125,22 +126,27 @@ sandbox() {
   fi
   fresh_dir "$work"
   mkdir -p "$clone" || fail "cannot make $clone"
-  mount --bind "$work" "$work" || fail "cannot bind-mount $work"
+  mount --bind "$work" "$work" || skip "cannot bind-mount $work in the sandbox"
   for tree in /usr /etc /var; do
     overlay "$tree" "$tree"
   done
-  mount -t tmpfs tmpfs /tmp || fail "cannot mount a file system in memory on /tmp"
+  mount -t tmpfs tmpfs /tmp || skip "cannot mount a file system in memory on /tmp in the sandbox"
   # A bind remount changes this namespace's mount of / alone, never the machine's.
-  mount -o remount,bind,ro / || fail "cannot make / read-only in the sandbox"
+  mount -o remount,bind,ro / || skip "cannot make / read-only in the sandbox"
   # The working tree's tracked files, not a clone of its last commit: the README as it stands and
   # the sources that the rest of the suite tests, and none that a clone would lack.
-  (cd "$source_dir" && git ls-files -z | while IFS= read -r -d '' file; do
+  (cd "$source_dir" && tracked -z | while IFS= read -r -d '' file; do
     [ -e "$file" ] && printf '%s\0' "$file"
   done | tar --null --no-recursion -T - -cf -) | tar -C "$clone" -xf - ||
     fail "cannot copy the tracked files of $source_dir to $clone"
-  untracked=$(git -C "$source_dir" ls-files --others --exclude-standard)
+  untracked=$(tracked --others --exclude-standard)
   [ -z "$untracked" ] || echo "note: not tracked by git, so not in the clone:" $untracked
   cd "$clone" || fail "cannot enter $clone"
+}
+
+# git's list of the project's files, with the options given; the project may be another user's.
+tracked() {
+  git -c safe.directory="$source_dir" -C "$source_dir" ls-files "$@"
 }
 
 # Mounts over the folder $2 an overlay of the folder $1, whose changes go to the work folder.
@@ -148,7 +154,7 @@ overlay() {
   layer=$work/overlay/${2##*/}
   mkdir -p "$layer/upper" "$layer/work" || fail "cannot make $layer"
   mount -t overlay overlay -o "lowerdir=$1,upperdir=$layer/upper,workdir=$layer/work" "$2" ||
-    fail "cannot mount an overlay of $1 on $2"
+    skip "cannot mount an overlay of $1 on $2 in the sandbox"
 }
 
 # Runs $commands (readme_block's) one by one in one shell of a user, from the clone, in the
