@@ -159,25 +159,30 @@ overlay() {
 
 # Runs $commands (readme_block's) one by one in one shell of a user, from the clone, in the
 # scratch HOME, with an environment of a user's own and the standard input given, its output in
-# $work/$1.out and $work/$1.err. Notes a fault, naming the README line, for the first command
-# that fails, after which a user would go no further, and returns 1; sets last to the line of
-# the last command run, and command to that command.
+# $work/$1.out and $work/$1.err, for at most paste_seconds. Notes a fault, naming the README
+# line, for the first command that fails, after which a user would go no further, and returns 1;
+# sets last to the line of the last command run, and command to that command.
+paste_seconds=240
 paste_commands() {
   printf '%s\n' "$commands" >"$work/$1.commands"
   rm -f "$work/$1.result"
   echo "pasting README.md's commands ($section):"
   printf '%s\n' "$commands" | sed 's/^\([0-9]*\)\t/  README.md:\1: /'
-  env -i HOME="$home" PATH="$PATH" USER=root LOGNAME=root SHELL=/bin/bash \
-    ${LANG+LANG="$LANG"} ${LC_ALL+LC_ALL="$LC_ALL"} \
+  user=$(id -un)
+  deadline "$paste_seconds" env -i HOME="$home" PATH="$PATH" USER="$user" LOGNAME="$user" \
+    SHELL=/bin/bash ${LANG+LANG="$LANG"} ${LC_ALL+LC_ALL="$LC_ALL"} \
     bash --norc --noprofile "$readme_dir/paste.sh" "$work/$1.commands" "$work/$1.result" \
     >"$work/$1.out" 2>"$work/$1.err"
+  shell_status=$?
+  last='' status=''
   read -r last status <"$work/$1.result" 2>/dev/null
   command=$(printf '%s\n' "$commands" | awk -F '\t' -v line="$last" '$1 == line { print $2 }')
-  [ "$status" = 0 ] && return 0
+  [ "$status" = 0 ] && [ "$shell_status" = 0 ] && return 0
   if [ -n "$status" ]; then
     fault "README.md:$last ($section): \`$command\` ended with status $status"
   else
-    fault "README.md:${last:-?} ($section): the shell ended in \`$command\`"
+    fault "README.md:${last:-?} ($section): the shell ended in \`$command\`:" \
+      "$(describe_status "$shell_status") (of $paste_seconds s)"
   fi
   echo "its last words, on standard error and output:"
   tail -n 15 "$work/$1.err"
