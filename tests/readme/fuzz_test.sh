@@ -22,6 +22,7 @@ if paste_commands fuzz </dev/null; then
   crashes=$(find "$clone/build-fuzz/crashes" -type f)
   [ -z "$crashes" ] || fault "README.md:$last ($section): the fuzzer found failing inputs: $crashes"
   diff -r "$source_dir/fuzz/corpus" "$clone/fuzz/corpus" >"$work/seeds.diff" ||
-    fault "README.md:$last ($section): the fuzzer changed the seed corpus: $(cat "$work/seeds.diff")"
+    fault "README.md:$last ($section): the fuzzer changed the seed corpus:" \
+      "$(cat "$work/seeds.diff")"
 fi
 finish
