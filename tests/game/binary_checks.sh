@@ -30,17 +30,29 @@ if [ -z "$valgrind" ] || [ ! -x "$valgrind" ]; then
   lack "valgrind not found${valgrind:+ at $valgrind} (Debian: valgrind):" \
     "memory errors and heap allocations are not checked"
 else
-  errors=$(mktemp) || fail "mktemp"
-  trap 'rm -f "$errors"' EXIT
+  runs=$(mktemp -d) || fail "mktemp -d"
+  trap 'rm -rf "$runs"' EXIT
+  # The games are played side by side, each with its own files: valgrind's log, the game's
+  # standard error and the status.
   for entry in "${games[@]}"; do
     IFS='|' read -r name input output <<<"$entry"
     # A game that never ends must not hold the suite up. Valgrind reports on descriptor 3, so
     # that the game's own standard error is seen apart.
-    log=$(printf '%b' "$input" |
-      deadline 120 "$valgrind" --log-fd=3 --error-exitcode=99 "$game" 3>&1 >"$output" 2>"$errors")
-    status=$?
+    {
+      printf '%b' "$input" |
+        deadline 120 "$valgrind" --log-fd=3 --error-exitcode=99 "$game" \
+          3>"$runs/$name.log" >"$output" 2>"$runs/$name.errors"
+      echo $? >"$runs/$name.status"
+    } &
+  done
+  wait
+  for entry in "${games[@]}"; do
+    IFS='|' read -r name input output <<<"$entry"
+    log=$(cat "$runs/$name.log")
+    status=$(cat "$runs/$name.status")
+    errors=$runs/$name.errors
     [ "$status" = 0 ] || fault "$name: valgrind (99 for memory errors) or the game ended with" \
-      "$(describe_status $status): $log"
+      "$(describe_status "$status"): $log"
     [ ! -s "$errors" ] || fault "$name: wrote to standard error: $(head -c 500 "$errors" | od -c)"
     grep -q 'total heap usage: 0 allocs, 0 frees, 0 bytes allocated' <<<"$log" ||
       fault "$name: allocates on the heap: $(grep 'heap usage' <<<"$log")"

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <ctime>
+#include <deque>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "harness/halving_player.hpp"
@@ -19,39 +24,81 @@ namespace {
 // The secrets of games whose stacks lie 16 bytes apart: pinned, and moved by
 // padding the environment, so that each game has a seed of its own, the same
 // in every run of the suite.
-// Games started together, so that the test takes seconds rather than tens.
-constexpr int side_by_side = 8;
+// The games are played by several threads at once, each keeping a few of its
+// own running, so that the test takes seconds rather than tens. They play in
+// rounds, and a fault the first round shows, the rest would only repeat; the
+// first is a game a place, so that a fault of every game is told a dozen
+// times rather than a thousand.
+constexpr int threads = 6;
+constexpr std::size_t running_per_thread = 2;
+constexpr int first_round = threads * static_cast<int>(running_per_thread);
+constexpr int round_size = 1024;
+
+// Plays the games from first, every step'th, up to end, keeping a few running
+// at once; each game's secret goes to its own place in secrets.
+void play_share(int first, int step, int end, std::span<known_secret> secrets) {
+  std::deque<std::pair<int, child>> running;
+  const auto collect_oldest = [&] {
+    auto& [k, game] = running.front();
+    const std::string output = read_to_end(game);
+    secrets[static_cast<std::size_t>(k)] = secret_from(output, finish(game), "\n");
+    running.pop_front();
+  };
+  for (int k = first; k < end; k += step) {
+    if (running.size() == running_per_thread) {
+      collect_oldest();
+    }
+    start_options how = native_runner().how;
+    how.stack_shift = 16 * static_cast<std::size_t>(k);
+    how.borrow_memory = true;
+    running.emplace_back(k, start(how));
+    send(running.back().second, every_guess);
+  }
+  while (!running.empty()) {
+    collect_oldest();
+  }
+}
+
+// As play_share, on a thread of its own: what would end the test's process
+// there, a game that cannot be started, fails the test instead.
+void play(int first, int step, int end, std::span<known_secret> secrets) {
+  try {
+    play_share(first, step, end, secrets);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+}
 
 TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   if (!stack_can_be_pinned()) {
     GUESS_SKIP() << stack_not_pinnable;
   }
-  std::vector<long long> secrets;
-  int faulty = 0;
-  std::string first_fault;
-  // A fault the first games show, the rest would only repeat.
-  for (int first = 0; first < secret_sample && !HasFailure(); first += side_by_side) {
-    std::vector<child> games;
-    for (int k = first; k < std::min(first + side_by_side, secret_sample); ++k) {
-      start_options how = native_runner().how;
-      how.stack_shift = 16 * static_cast<std::size_t>(k);
-      games.push_back(start(how));
-      send(games.back(), every_guess);
+  std::vector<known_secret> secrets(static_cast<std::size_t>(secret_sample));
+  for (int first = 0; first < secret_sample && !HasFailure();) {
+    const int end = std::min(first + (first == 0 ? first_round : round_size), secret_sample);
+    std::vector<std::thread> players;
+    for (int t = 0; t < threads; ++t) {
+      players.emplace_back(play, first + t, threads, end, std::span(secrets));
     }
-    for (child& c : games) {
-      const std::string output = read_to_end(c);
-      const known_secret secret = secret_from(output, finish(c), "\n");
-      if (secret.number == 0 && faulty++ == 0) {
-        first_fault = secret.failure;
-      }
-      secrets.push_back(secret.number);
+    for (std::thread& player : players) {
+      player.join();
     }
+    first = end;
   }
   if (HasFailure()) {
     return;
   }
+  std::vector<long long> numbers;
+  int faulty = 0;
+  std::string first_fault;
+  for (const known_secret& secret : secrets) {
+    if (secret.number == 0 && faulty++ == 0) {
+      first_fault = secret.failure;
+    }
+    numbers.push_back(secret.number);
+  }
   EXPECT_EQ(faulty, 0) << "games with no secret from 1 to 15; the first: " << first_fault;
-  expect_even_spread(secrets, "natively");
+  expect_even_spread(numbers, "natively");
 }
 
 // The stack is the only seed: with it pinned, games a few seconds apart

@@ -57,8 +57,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return list;
 }
 
-[[noreturn]] void exec_child(const start_options& how, char* const* environment,
-                             standard_streams streams) {
+[[noreturn]] void exec_child(const start_options& how, char* const* command,
+                             char* const* environment, standard_streams streams) {
   if (how.pin_stack) {
     // Without randomisation the stack's place depends only on the command and
     // the environment, which are fixed here.
@@ -84,24 +84,33 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   if (how.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == -1) {
     _exit(refused);
   }
-  std::vector<std::string> command = how.command;
-  execve(command[0].c_str(), pointers(command).data(), environment);
+  execve(command[0], command, environment);
   _exit(127);
 }
 
-// Starts the child with fork, which may be forkpty; what the child needs is
-// made before the fork.
-template <typename Fork>
-pid_t start_child(const start_options& how, standard_streams streams, Fork fork_child) {
+// Starts the child with forkpty when terminal is given, else with fork, or
+// with vfork when how says so. What the child needs is made before the fork:
+// a child that borrows the test's memory must not allocate.
+pid_t start_child(const start_options& how, standard_streams streams, int* terminal) {
   std::vector<std::string> environment;
   if (how.pin_stack) {
     environment = pinned_environment(how.stack_shift);
   }
   const std::vector<char*> environment_list = pointers(environment);
-  const pid_t pid = fork_child();
+  std::vector<std::string> command = how.command;
+  const std::vector<char*> command_list = pointers(command);
+  pid_t pid = -1;
+  if (terminal != nullptr) {
+    pid = forkpty(terminal, nullptr, nullptr, nullptr);
+  } else if (how.borrow_memory && !how.traced) {
+    pid = vfork();
+  } else {
+    pid = fork();
+  }
   require(pid != -1, "fork");
   if (pid == 0) {
-    exec_child(how, how.pin_stack ? environment_list.data() : environ, streams);
+    exec_child(how, command_list.data(), how.pin_stack ? environment_list.data() : environ,
+               streams);
   }
   return pid;
 }
@@ -124,10 +133,9 @@ bool stack_can_be_pinned() {
 }
 
 pid_t launch(const start_options& how, standard_streams streams) {
-  return start_child(how, streams, [] { return fork(); });
+  return start_child(how, streams, nullptr);
 }
 
 pid_t launch_at_terminal(const start_options& how, int& terminal) {
-  return start_child(how, {},
-                     [&terminal] { return forkpty(&terminal, nullptr, nullptr, nullptr); });
+  return start_child(how, {}, &terminal);
 }

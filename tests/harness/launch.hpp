@@ -36,6 +36,11 @@ struct start_options {
   // When set, the child asks to be traced by its parent before it starts the
   // command, and so stops at the start, for the parent to trace what it needs.
   bool traced = false;
+  // When set, the child is started with vfork: it borrows the test's memory
+  // until it runs the command, which spares copying the test's page tables
+  // and so makes a start much cheaper, but its peak memory then counts the
+  // test's own peak. Not at a terminal, nor traced.
+  bool borrow_memory = false;
 };
 
 // As input_fd or output_fd: the child starts with that stream closed.

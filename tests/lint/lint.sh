@@ -60,6 +60,40 @@ check_starts() {
   done
 }
 
+# Makes the folder that start_on_each keeps its reports in, removed at the end.
+reports_folder() {
+  reports=$(mktemp -d) || fail "mktemp -d"
+  trap 'rm -rf "$reports"' EXIT
+}
+
+# The file that the run named $1 reports on the file $2 in.
+report_of() {
+  echo "$reports/$1.${2//\//_}"
+}
+
+# Runs the command "${@:2}" on each file of found, side by side, a run named $1 with a report
+# of each file's output and errors, and its exit status beside it.
+start_on_each() {
+  local name=$1 file
+  shift
+  for file in "${found[@]}"; do
+    {
+      "$@" "$file" >"$(report_of "$name" "$file")" 2>&1
+      echo $? >"$(report_of "$name" "$file").status"
+    } &
+  done
+}
+
+# Waits for what start_on_each started; sets bad to the files that its run named $1 failed on.
+wait_on_each() {
+  local file
+  wait
+  bad=()
+  for file in "${found[@]}"; do
+    [ "$(cat "$(report_of "$1" "$file").status")" = 0 ] || bad+=("$file")
+  done
+}
+
 case $linter in
   format)
     need clang-format clang-format "the formatting is not checked" || finish
@@ -70,29 +104,32 @@ case $linter in
     ;;
   tidy)
     need clang-tidy clang-tidy "the game's sources are not checked by clang-tidy" || finish
-    mapfile -t game < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
+    mapfile -t found < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
     # The compile commands may be g++'s, with link-time optimisation flags that clang does not
-    # know.
-    report=$(clang-tidy --quiet -p "$build_dir" --extra-arg=-Wno-ignored-optimization-argument \
-      "${game[@]}" 2>&1) || fault "clang-tidy reports the faults below"
-    grep -v 'warnings generated' <<<"$report"
+    # know. The files are read side by side, a report each.
+    reports_folder
+    start_on_each tidy clang-tidy --quiet -p "$build_dir" \
+      --extra-arg=-Wno-ignored-optimization-argument
+    wait_on_each tidy
+    [ "${#bad[@]}" = 0 ] || fault "clang-tidy reports the faults below, in ${bad[*]}"
+    for file in "${found[@]}"; do
+      grep -v 'warnings generated' "$(report_of tidy "$file")"
+    done
     ;;
   shell)
     need shellcheck shellcheck "the shell scripts are not checked" || finish
     files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
     check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
     # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
-    # the files it sources, which -a follows where .shellcheckrc says. The scripts are read side
-    # by side, a report each.
-    reports=$(mktemp -d) || fail "mktemp -d"
-    trap 'rm -rf "$reports"' EXIT
-    for script in "${found[@]}"; do
-      shellcheck -a --shell=sh -f gcc "$script" >"$reports/${script//\//_}" &
-    done
-    wait
+    # the files it sources, which -a follows where .shellcheckrc says; beside it, its own faults
+    # at warning level, read with its own shell. The scripts are read side by side, a report each.
+    reports_folder
+    start_on_each shell_as_sh shellcheck -a --shell=sh -f gcc
+    start_on_each shell_own shellcheck -S warning
+    wait_on_each shell_as_sh
     for script in "${found[@]}"; do
       first=$(head -n 1 "$script")
-      report=$(cat "$reports/${script//\//_}")
+      report=$(cat "$(report_of shell_as_sh "$script")")
       unfollowed=$(grep -E '\[SC109[01]\]' <<<"$report")
       [ -z "$unfollowed" ] ||
         fault "$script sources files that shellcheck cannot follow to check their shell:" \
@@ -121,8 +158,12 @@ case $linter in
         fault "$file is a program that no linter reads: neither shell nor Python"
     done
     echo "shellcheck -S warning on ${#found[@]} files: ${found[*]}"
-    shellcheck -S warning "${found[@]}" ||
-      fault "shellcheck: the scripts above have the faults it shows"
+    wait_on_each shell_own
+    for script in "${found[@]}"; do
+      cat "$(report_of shell_own "$script")"
+    done
+    [ "${#bad[@]}" = 0 ] ||
+      fault "shellcheck: the scripts above have the faults it shows, in ${bad[*]}"
     ;;
   python)
     [ -n "$python" ] ||

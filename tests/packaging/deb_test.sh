@@ -25,6 +25,18 @@ pack() {
 }
 pack "$build" out
 
+# Debian's own checker: no errors and no warnings. Tags that cannot apply to a package built from
+# these sources, each with why:
+#   initial-upload-closes-no-bugs: the first upload to Debian's archive closes the bug that asked
+#     for the package; this one is built by its users and goes to no archive.
+# It takes longest, so it runs beside the checks below, which leave the package as it is.
+if [ -n "$lintian" ]; then
+  "$lintian" --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" \
+    >"$work/lintian.out" 2>"$work/lintian.err" &
+  lintian_pid=$!
+  trap 'kill "$lintian_pid" 2>/dev/null' EXIT
+fi
+
 field() {
   dpkg-deb -f "$deb" "$1"
 }
@@ -212,16 +224,13 @@ in_root -r guess
 left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "removing the package left $left"
 
-# Debian's own checker: no errors and no warnings. Tags that cannot apply to a package built from
-# these sources, each with why:
-#   initial-upload-closes-no-bugs: the first upload to Debian's archive closes the bug that asked
-#     for the package; this one is built by its users and goes to no archive.
 if [ -z "$lintian" ]; then
   lack "lintian not found (Debian: lintian): the package is not checked against Debian's policy"
 else
-  report=$("$lintian" --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
-    "$deb" 2>"$work/lintian.err") ||
-    fault "lintian $deb: $report $(cat "$work/lintian.err")"
+  wait "$lintian_pid"
+  status=$?
+  report=$(cat "$work/lintian.out")
+  [ "$status" = 0 ] || fault "lintian $deb: $report $(cat "$work/lintian.err")"
   echo "lintian $deb: ${report:-no errors, no warnings}"
 fi
 echo "$deb:"

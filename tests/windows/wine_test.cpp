@@ -117,6 +117,29 @@ TEST(Wine, DriverOverPipesWinsInFourGuesses) {
   expect_win_by_halving(c, "\n", "\r\n", false);
 }
 
+// A read takes only the bytes it read. The input is many reads long and ends
+// in a piece shorter than a read, so the last read takes less than the one
+// before it: a game that took the whole of what it asked for would read what
+// the read before left behind as guesses, or bytes that no read ever filled.
+TEST(Wine, TakesOnlyTheBytesEachReadHandsBack) {
+  constexpr int guesses = 5000;
+  std::string input;
+  std::string answers;
+  for (int i = 0; i < guesses; ++i) {
+    input += "16\n";
+    answers += "PL";
+  }
+  input += "0\n";
+  answers += "PHP";
+  const outcome o = run(wine.how, input);
+  EXPECT_TRUE(same_output(o.output, expected_output(answers, "\r\n")))
+      << "the game read bytes that its input never held: given " << guesses
+      << " guesses of 16 and then 0, it answered others, or ended early, as a read that hands "
+         "back more bytes than it read does, taking what an earlier read left in the buffer, or "
+         "what none filled, for input";
+  EXPECT_EQ(o.status, 0);
+}
+
 // The key that the Windows notes say ends the input at a console types a byte
 // there which the runtime, reading standard input as text, takes for the end
 // of it, from a pipe too. The game takes a byte that is no number alike, so a
