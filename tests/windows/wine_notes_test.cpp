@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "harness/document_text.hpp"
+#include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
@@ -259,8 +260,8 @@ TEST(Wine, DocumentsSendScriptsToPipesAwayFromTheTerminal) {
   std::string shown = read_until(c, unblanked);
   // Wine's console drops what was typed before it was ready to read, so the letter, which ends
   // the game, is typed again until the game has ended; a letter typed after the end is lost.
-  for (int tries = 0; tries < 100 && run_state(c.pid) != 'Z'; ++tries) {
-    (void)write(c.to_child, "a\r", 2);
+  for (int tries = 0; tries < 100 && run_state(c.pid()) != 'Z'; ++tries) {
+    (void)c.write_input("a\r");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   shown += read_to_end(c);
