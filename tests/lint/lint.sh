@@ -1,10 +1,12 @@
 #!/bin/bash
-# Usage: lint.sh format|tidy|shell|python SOURCE_DIR BUILD_DIR [PYTHON]
+# Usage: lint.sh format|tidy|shell|python|cmake SOURCE_DIR BUILD_DIR [PYTHON]
 # One linter over the files of SOURCE_DIR in its language; build trees (a folder with a
-# CMakeCache.txt) are left out.
+# CMakeCache.txt) are left out, and so are the linters' fixtures (below).
 # - format: every C++ file is formatted as .clang-format says.
-# - tidy: the game's own sources pass clang-tidy as .clang-tidy configures it, with the compile
-#   commands of BUILD_DIR.
+# - tidy: every C++ source passes clang-tidy as .clang-tidy configures it, each with the compile
+#   commands of the build that compiles it: BUILD_DIR's, or for the Windows-only *-win32.cpp
+#   files those of the Windows build in BUILD_DIR/windows; a source that no build of BUILD_DIR
+#   compiles (the fuzzer's, a scratch project's) with the flags of the project's C++.
 # - shell: every shell script passes shellcheck at warning level, and starts as one policy says:
 #   #!/bin/sh where it is POSIX, #!/bin/bash where it uses bash, that is where shellcheck finds
 #   something of bash in it or in the files it sources; a file that scripts source (lib.sh) says
@@ -13,16 +15,38 @@
 # - python: every Python file passes pyflakes, run by PYTHON, the python3 that the configure found
 #   with it (none when empty); a program starts #!/usr/bin/python3, Debian's, which has the
 #   modules that the tests use.
+# - cmake: every CMakeLists.txt and *.cmake passes cmake-lint and is laid out as cmake-format
+#   lays it out, both as .cmake-format.json configures them.
 # A file that starts #! is executable, one that does not is not.
+# Each linter first reads a fixture of tests/lint/fixtures with a fault that it must find, run as
+# it runs on the project's files: a linter that passes its fixture, such as one that no longer
+# fails on what it finds, would pass the same fault in any file.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 linter=$1 source_dir=$2 build_dir=$3 python=${4-}
 cd "$source_dir" || fail "cannot enter $source_dir"
 
+fixtures=tests/lint/fixtures
+scratch=$(mktemp -d) || fail "mktemp -d"
+trap 'rm -rf "$scratch"' EXIT
+
 # The files of the sources.
-mapfile -t files < <(find . -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
-  -prune -o -type f -print | sed 's|^\./||' | sort)
+mapfile -t files < <(find . \( -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
+  -o -path "./$fixtures" \) -prune -o -type f -print | sed 's|^\./||' | sort)
 [ "${#files[@]}" -gt 0 ] || fail "no files found in $source_dir"
+
+# Runs the linter command $2... on the fixture $1, which it must reject.
+rejects() {
+  local fixture=$1
+  shift
+  if "$@" >"$scratch/fixture.log" 2>&1; then
+    fault "$linter: '$*' passes $fixture, whose fault it must find: it would pass that" \
+      "fault in any file"
+  else
+    echo "$linter: '$*' rejects $fixture, as it must:"
+    grep -v 'warnings generated' "$scratch/fixture.log" | head -n 5 | sed 's/^/  /'
+  fi
+}
 
 # Sets found to the files whose name matches the regular expression $1 or whose first line matches
 # $2, if given. It ends the test when there are none, since a linter that reads nothing checks
@@ -63,29 +87,83 @@ check_starts() {
 case $linter in
   format)
     need clang-format clang-format "the formatting is not checked" || finish
+    format() { clang-format --dry-run -Werror "$@"; }
+    rejects "$fixtures/misformatted.cpp" format "$fixtures/misformatted.cpp"
     files_in '\.(cpp|hpp)$'
     echo "clang-format on ${#found[@]} files"
-    clang-format --dry-run -Werror "${found[@]}" ||
-      fault "clang-format: the files above are not formatted"
+    format "${found[@]}" || fault "clang-format: the files above are not formatted"
     ;;
   tidy)
-    need clang-tidy clang-tidy "the game's sources are not checked by clang-tidy" || finish
-    mapfile -t game < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
+    need clang-tidy clang-tidy "the C++ sources are not checked by clang-tidy" || finish
     # The compile commands may be g++'s, with link-time optimisation flags that clang does not
     # know.
-    report=$(clang-tidy --quiet -p "$build_dir" --extra-arg=-Wno-ignored-optimization-argument \
-      "${game[@]}" 2>&1) || fault "clang-tidy reports the faults below"
-    grep -v 'warnings generated' <<<"$report"
+    tidy() { clang-tidy --quiet --extra-arg=-Wno-ignored-optimization-argument "$@"; }
+    # A source that no build here compiles.
+    unbuilt=(-- -std=c++20 -Isrc -Itests)
+    rejects "$fixtures/tidy_finding.cpp" tidy "$fixtures/tidy_finding.cpp" "${unbuilt[@]}"
+    files_in '\.cpp$'
+    # The sources that a build compiles, from its compile commands.
+    built_in() {
+      [ -f "$1/compile_commands.json" ] || return 0
+      sed -n 's|^ *"file": "'"$PWD"'/\(.*\)",\{0,1\}$|\1|p' "$1/compile_commands.json" | sort -u
+    }
+    mapfile -t native < <(built_in "$build_dir")
+    mapfile -t windows < <(built_in "$build_dir/windows")
+    # clang finds no C++ library of MinGW's by itself: the Windows build's compiler names its
+    # folders.
+    mingw_cxx=$(sed -n 's|^ *"command": "\([^ ]*\) .*|\1|p' "$build_dir/windows/compile_commands.json" \
+      2>/dev/null | head -n 1)
+    mingw_includes=()
+    if [ -n "$mingw_cxx" ]; then
+      while IFS= read -r folder; do
+        mingw_includes+=("--extra-arg=-isystem$folder")
+      done < <("$mingw_cxx" -std=c++20 -E -x c++ -v /dev/null 2>&1 |
+        sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s|^ \(.*/c++.*\)|\1|p')
+    fi
+    # Each source in a clang-tidy of its own, four side by side (the test's PROCESSORS).
+    checked=0 running=0
+    for file in "${found[@]}"; do
+      report="$scratch/${file//\//_}"
+      if [[ $file == *-win32.cpp ]]; then
+        if [[ " ${windows[*]} " != *" $file "* ]]; then
+          lack "$file: no compile commands for it in $build_dir/windows, where the Windows" \
+            "build is made with MinGW-w64 (Debian: g++-mingw-w64-x86-64)"
+          continue
+        fi
+        tidy -p "$build_dir/windows" "${mingw_includes[@]}" "$file" >"$report" 2>&1 &
+      elif [[ " ${native[*]} " == *" $file "* ]]; then
+        tidy -p "$build_dir" "$file" >"$report" 2>&1 &
+      else
+        tidy "$file" "${unbuilt[@]}" >"$report" 2>&1 &
+      fi
+      checked=$((checked + 1)) running=$((running + 1))
+      if [ "$running" -ge 4 ]; then
+        wait -n || echo failed >>"$scratch/failed"
+        running=$((running - 1))
+      fi
+    done
+    while [ "$running" -gt 0 ]; do
+      wait -n || echo failed >>"$scratch/failed"
+      running=$((running - 1))
+    done
+    echo "clang-tidy on $checked of ${#found[@]} sources"
+    for file in "${found[@]}"; do
+      report="$scratch/${file//\//_}"
+      [ -f "$report" ] && grep -v 'warnings generated' "$report"
+    done
+    [ ! -f "$scratch/failed" ] || fault "clang-tidy reports the faults above"
     ;;
   shell)
     need shellcheck shellcheck "the shell scripts are not checked" || finish
+    check_shell() { shellcheck -S warning "$@"; }
+    rejects "$fixtures/shellcheck_finding.sh" check_shell "$fixtures/shellcheck_finding.sh"
     files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
     check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
     # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
     # the files it sources, which -a follows where .shellcheckrc says. The scripts are read side
     # by side, a report each.
-    reports=$(mktemp -d) || fail "mktemp -d"
-    trap 'rm -rf "$reports"' EXIT
+    reports=$scratch/shell
+    mkdir "$reports" || fail "mkdir $reports"
     for script in "${found[@]}"; do
       shellcheck -a --shell=sh -f gcc "$script" >"$reports/${script//\//_}" &
     done
@@ -121,18 +199,37 @@ case $linter in
         fault "$file is a program that no linter reads: neither shell nor Python"
     done
     echo "shellcheck -S warning on ${#found[@]} files: ${found[*]}"
-    shellcheck -S warning "${found[@]}" ||
+    check_shell "${found[@]}" ||
       fault "shellcheck: the scripts above have the faults it shows"
     ;;
   python)
     [ -n "$python" ] ||
       skip "no python3 with pyflakes (Debian: python3-pyflakes): the Python is not checked"
     pyflakes=("$python" -m pyflakes)
+    rejects "$fixtures/pyflakes_finding.py" "${pyflakes[@]}" "$fixtures/pyflakes_finding.py"
     files_in '\.py$' '^#!.*[/ ]python3?( |$)'
     check_starts "#!/usr/bin/python3" "" ""
     echo "${pyflakes[*]} on ${#found[@]} files: ${found[*]}"
     "${pyflakes[@]}" "${found[@]}" || fault "pyflakes: the files above have the faults it shows"
     ;;
-  *) fail "no linter named '$linter': format, tidy, shell or python" ;;
+  cmake)
+    need cmake-lint cmake-format "the CMake files are not checked" || finish
+    config=(-c .cmake-format.json --)
+    check_lint() { cmake-lint --suppress-decorations "${config[@]}" "$@"; }
+    check_layout() { cmake-format --check "${config[@]}" "$@"; }
+    rejects "$fixtures/cmake_lint_finding.cmake" check_lint "$fixtures/cmake_lint_finding.cmake"
+    rejects "$fixtures/misformatted.cmake" check_layout "$fixtures/misformatted.cmake"
+    files_in '(^|/)CMakeLists\.txt$|\.cmake$'
+    echo "cmake-lint and cmake-format on ${#found[@]} files: ${found[*]}"
+    check_lint "${found[@]}" ||
+      fault "cmake-lint: the files above have the faults it shows"
+    for file in "${found[@]}"; do
+      check_layout "$file" 2>/dev/null || {
+        fault "cmake-format: $file is not laid out as it lays it out:"
+        cmake-format "${config[@]}" "$file" | diff -u "$file" - | tail -n +3
+      }
+    done
+    ;;
+  *) fail "no linter named '$linter': format, tidy, shell, python or cmake" ;;
 esac
 finish
