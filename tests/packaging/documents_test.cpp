@@ -413,7 +413,7 @@ struct example {
   // Why the test cannot read the example; empty when it can.
   std::string unreadable;
 
-  std::string input() const {
+  [[nodiscard]] std::string input() const {
     std::string all;
     for (const std::string& chunk : chunks) {
       all += chunk;
@@ -633,6 +633,8 @@ std::string first_difference(const std::vector<std::string>& shown,
     const std::string s = i < shown.size() ? "'" + shown[i] + "'" : "nothing more";
     const std::string d = i < due.size() ? "'" + due[i] + "'" : "nothing more";
     if (s != d) {
+      // Built once, as the loop ends.
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
       return "line " + std::to_string(i + 1) + " of the game's output in the example is " + s +
              ", where " + std::string(due_from) + " " + d;
     }
