@@ -31,15 +31,16 @@
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -112,6 +113,8 @@ double anonymous_kib(pid_t pid) {
   double kib = -1;
   char line[256];
   while (kib < 0 && std::fgets(line, sizeof line, file) != nullptr) {
+    // A line that does not match leaves kib below zero, as the check after the loop reads it.
+    // NOLINTNEXTLINE(cert-err34-c)
     (void)std::sscanf(line, "Anonymous: %lf kB", &kib);
   }
   std::fclose(file);
@@ -256,6 +259,62 @@ void print_row(const char* label, const sample& s, std::size_t shown) {
   std::printf("\n");
 }
 
+// The whole of text as a decimal count, or 0 where it is no count.
+int count_of(const char* text) {
+  int count = 0;
+  const char* const end = text + std::strlen(text);
+  const auto [read, error] = std::from_chars(text, end, count);
+  return error == std::errc{} && read == end ? count : 0;
+}
+
+// Every run on the same processor: a move between processors in the middle
+// of a run costs it its caches, and processors of a shared machine differ.
+void stay_on_one_processor() {
+  const int cpu = sched_getcpu();
+  if (cpu >= 0) {
+    cpu_set_t one{};
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(cpu), &one);
+    (void)sched_setaffinity(0, sizeof one, &one);
+  }
+}
+
+// Runs each program runs times, after a few rounds to warm up, in turns.
+void measure(std::vector<program>& programs, int runs, const char* input_path, bool with_private) {
+  const std::size_t count = programs.size();
+  for (int round = -warm_up_rounds; round < runs; ++round) {
+    for (std::size_t k = 0; k < count; ++k) {
+      program& p = programs[(k + static_cast<std::size_t>(round + warm_up_rounds)) % count];
+      const sample s = run_once(p.path, input_path, with_private);
+      if (round >= 0) {
+        p.samples.push_back(s);
+      }
+    }
+  }
+}
+
+// Each ratio is the program's figure over the reference's: below 1 where
+// the program does better.
+void print_ratios(const std::vector<program>& programs, const goal (&goals)[figure_count],
+                  std::size_t shown) {
+  const program& reference = programs.front();
+  for (std::size_t k = 1; k < programs.size(); ++k) {
+    const program& p = programs[k];
+    const std::string label = std::string(p.path) + " / " + reference.path;
+    std::string marks;
+    std::printf("%-32s", label.c_str());
+    for (std::size_t f = 0; f < shown; ++f) {
+      const double ratio = median_of(p, figures[f].field) / median_of(reference, figures[f].field);
+      std::printf(" %*.3f", figures[f].width, ratio);
+      if (goals[f].text != nullptr && as_printed(ratio) > goals[f].limit) {
+        marks +=
+            std::string("  ") + figures[f].name + " MISSED (goal at most " + goals[f].text + ")";
+      }
+    }
+    std::printf("%s\n", marks.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,7 +343,7 @@ int main(int argc, char** argv) {
   if (argc - first < 4) {
     usage(argv[0]);
   }
-  const int runs = std::atoi(argv[first]);
+  const int runs = count_of(argv[first]);
   if (runs < 1) {
     std::fprintf(stderr, "guess_compare: RUNS must be a positive count\n");
     return 2;
@@ -299,26 +358,8 @@ int main(int argc, char** argv) {
     programs.back().samples.reserve(static_cast<std::size_t>(runs));
   }
 
-  // Every run on the same processor: a move between processors in the middle
-  // of a run costs it its caches, and processors of a shared machine differ.
-  const int cpu = sched_getcpu();
-  if (cpu >= 0) {
-    cpu_set_t one{};
-    CPU_ZERO(&one);
-    CPU_SET(static_cast<std::size_t>(cpu), &one);
-    (void)sched_setaffinity(0, sizeof one, &one);
-  }
-
-  const std::size_t count = programs.size();
-  for (int round = -warm_up_rounds; round < runs; ++round) {
-    for (std::size_t k = 0; k < count; ++k) {
-      program& p = programs[(k + static_cast<std::size_t>(round + warm_up_rounds)) % count];
-      const sample s = run_once(p.path, input_path, with_private);
-      if (round >= 0) {
-        p.samples.push_back(s);
-      }
-    }
-  }
+  stay_on_one_processor();
+  measure(programs, runs, input_path, with_private);
 
   std::printf("%d run%s each, interleaved; %s\n", runs, runs == 1 ? "" : "s",
               each_run ? "each run, then the medians" : "medians");
@@ -342,23 +383,6 @@ int main(int argc, char** argv) {
     }
     print_row(p.path, medians, shown);
   }
-  // Each ratio is the program's figure over the reference's: below 1 where
-  // the program does better.
-  const program& reference = programs.front();
-  for (std::size_t k = 1; k < count; ++k) {
-    const program& p = programs[k];
-    const std::string label = std::string(p.path) + " / " + reference.path;
-    std::string marks;
-    std::printf("%-32s", label.c_str());
-    for (std::size_t f = 0; f < shown; ++f) {
-      const double ratio = median_of(p, figures[f].field) / median_of(reference, figures[f].field);
-      std::printf(" %*.3f", figures[f].width, ratio);
-      if (goals[f].text != nullptr && as_printed(ratio) > goals[f].limit) {
-        marks +=
-            std::string("  ") + figures[f].name + " MISSED (goal at most " + goals[f].text + ")";
-      }
-    }
-    std::printf("%s\n", marks.c_str());
-  }
+  print_ratios(programs, goals, shown);
   return 0;
 }
