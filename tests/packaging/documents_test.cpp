@@ -634,9 +634,10 @@ std::string first_difference(const std::vector<std::string>& shown,
     const std::string d = i < due.size() ? "'" + due[i] + "'" : "nothing more";
     if (s != d) {
       // Built once, as the loop ends.
-      // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
+      // NOLINTBEGIN(performance-inefficient-string-concatenation)
       return "line " + std::to_string(i + 1) + " of the game's output in the example is " + s +
              ", where " + std::string(due_from) + " " + d;
+      // NOLINTEND(performance-inefficient-string-concatenation)
     }
   }
   return "";
