@@ -12,7 +12,7 @@
 struct stream;
 
 // The runtime's own names, reserved for it.
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 __declspec(dllimport) stream* __acrt_iob_func(unsigned index);
 __declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream* out,
@@ -23,7 +23,7 @@ __declspec(dllimport) int _read(int descriptor, void* bytes, unsigned count);
 // Flushes the runtime's streams and ends the whole process.
 [[noreturn]] __declspec(dllimport) void exit(int status);
 }
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTEND(bugprone-reserved-identifier)
 
 // What __acrt_iob_func takes for standard output.
 inline constexpr unsigned standard_output_index = 1;

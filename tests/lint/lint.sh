@@ -120,7 +120,10 @@ case $linter in
       done < <("$mingw_cxx" -std=c++20 -E -x c++ -v /dev/null 2>&1 |
         sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s|^ \(.*/c++.*\)|\1|p')
     fi
-    # Each source in a clang-tidy of its own, four side by side (the test's PROCESSORS).
+    # Each source in a clang-tidy of its own, as many side by side as the machine has processors,
+    # up to 8.
+    jobs=$(nproc 2>/dev/null || echo 1)
+    [ "$jobs" -le 8 ] || jobs=8
     checked=0 running=0
     for file in "${found[@]}"; do
       report="$scratch/${file//\//_}"
@@ -137,7 +140,7 @@ case $linter in
         tidy "$file" "${unbuilt[@]}" >"$report" 2>&1 &
       fi
       checked=$((checked + 1)) running=$((running + 1))
-      if [ "$running" -ge 4 ]; then
+      if [ "$running" -ge "$jobs" ]; then
         wait -n || echo failed >>"$scratch/failed"
         running=$((running - 1))
       fi
