@@ -1,5 +1,5 @@
 #!/bin/bash
-# Usage: lint.sh format|tidy|shell|python|cmake SOURCE_DIR BUILD_DIR [PYTHON]
+# Usage: lint.sh format|tidy|shell|python|cmake|names SOURCE_DIR BUILD_DIR [TOOL]
 # One linter over the files of SOURCE_DIR in its language; build trees (a folder with a
 # CMakeCache.txt) are left out, and so are the linters' fixtures (below).
 # - format: every C++ file is formatted as .clang-format says.
@@ -17,13 +17,15 @@
 #   modules that the tests use.
 # - cmake: every CMakeLists.txt and *.cmake passes cmake-lint and is laid out as cmake-format
 #   lays it out, both as .cmake-format.json configures them.
+# - names: every test of BUILD_DIR, as TOOL, its ctest, lists them, is named after the folder of
+#   tests/ that adds it (its working directory): folder.Suite.Case, folder.name.
 # A file that starts #! is executable, one that does not is not.
 # Each linter first reads a fixture of tests/lint/fixtures with a fault that it must find, run as
 # it runs on the project's files: a linter that passes its fixture, such as one that no longer
 # fails on what it finds, would pass the same fault in any file.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-linter=$1 source_dir=$2 build_dir=$3 python=${4-}
+linter=$1 source_dir=$2 build_dir=$3 tool=${4-}
 cd "$source_dir" || fail "cannot enter $source_dir"
 
 fixtures=tests/lint/fixtures
@@ -206,6 +208,7 @@ case $linter in
       fault "shellcheck: the scripts above have the faults it shows"
     ;;
   python)
+    python=$tool
     [ -n "$python" ] ||
       skip "no python3 with pyflakes (Debian: python3-pyflakes): the Python is not checked"
     pyflakes=("$python" -m pyflakes)
@@ -233,6 +236,48 @@ case $linter in
       }
     done
     ;;
-  *) fail "no linter named '$linter': format, tidy, shell, python or cmake" ;;
+  names)
+    # Prints each test of the list $1, what `ctest -N -V` prints for the build $2, whose name does
+    # not start with its folder; fails where one does not, or where the list names no test.
+    check_names() {
+      awk -v tests="$2/tests/" '
+        /^[0-9]+: Working Directory: / {
+          dir = $0
+          sub(/^[0-9]+: Working Directory: /, "", dir)
+          dirs[$1 + 0] = dir
+          next
+        }
+        /^ *Test +#[0-9]+: / {
+          number = $2
+          gsub(/[#:]/, "", number)
+          name = $0
+          sub(/^ *Test +#[0-9]+: /, "", name)
+          dir = dirs[number + 0]
+          listed++
+          if (index(dir, tests) != 1) {
+            print name ": added in " dir ", outside " tests
+            misnamed++
+            next
+          }
+          folder = substr(dir, length(tests) + 1)
+          sub(/\/.*/, "", folder)
+          if (index(name, folder ".") != 1) {
+            print name ": a test of " folder "/, whose name does not start \"" folder ".\""
+            misnamed++
+          }
+        }
+        END {
+          if (!listed) print "no test listed"
+          exit !listed || misnamed
+        }' "$1"
+    }
+    rejects "$fixtures/misnamed_tests.txt" check_names "$fixtures/misnamed_tests.txt" BUILD
+    "$tool" --test-dir "$build_dir" -N -V >"$scratch/tests.txt" 2>&1 ||
+      fail "$tool cannot list the tests of $build_dir: $(tail -n 5 "$scratch/tests.txt")"
+    check_names "$scratch/tests.txt" "$build_dir" ||
+      fault "the tests above are not named after their folders"
+    echo "$(grep -c '^ *Test *#' "$scratch/tests.txt") tests, each named after its folder"
+    ;;
+  *) fail "no linter named '$linter': format, tidy, shell, python, cmake or names" ;;
 esac
 finish
