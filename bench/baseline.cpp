@@ -1,6 +1,8 @@
 // The game as a user would write it from a textbook, to measure the real one
 // against: a printf/scanf loop over the C library's own buffered streams.
 
+// The textbook's C headers, rand and scanf are what is measured.
+// NOLINTBEGIN(modernize-deprecated-headers,cert-msc30-c,cert-msc50-cpp,cert-err34-c)
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,3 +30,4 @@ int main() {
   }
   return 0;
 }
+// NOLINTEND(modernize-deprecated-headers,cert-msc30-c,cert-msc50-cpp,cert-err34-c)

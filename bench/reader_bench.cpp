@@ -28,7 +28,8 @@ const mixed_numbers& numbers() {
   static const mixed_numbers made = [] {
     constexpr const char* gaps[] = {"\n",   "\n",     "\n", " ",  "  ",    "\t",
                                     "\r\n", " \t \n", "\v", "\f", "\n\n\n"};
-    std::mt19937 random(20261218);
+    // The same numbers each run, so that runs compare.
+    std::mt19937 random(20261218);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     auto below = [&random](unsigned bound) {
       return std::uniform_int_distribution<unsigned>(0, bound - 1)(random);
     };
@@ -75,7 +76,7 @@ const unsigned char* bytes_of(const std::string& text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-bool no_more_bytes(input_window&) { return false; }
+bool no_more_bytes(input_window& /*in*/) { return false; }
 
 // Reads every number; reports an error unless all of them were converted.
 void read_all(benchmark::State& state, input_window& in) {
@@ -93,7 +94,8 @@ void read_all(benchmark::State& state, input_window& in) {
 void BM_scan_decimal_in_one_window(benchmark::State& state) {
   const mixed_numbers& m = numbers();
   const unsigned char* const first = bytes_of(m.text);
-  for (auto _ : state) {
+  // Google Benchmark's loop, whose variable is there to be unused.
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     input_window in{first, first + m.text.size(), no_more_bytes};
     read_all(state, in);
   }
@@ -104,7 +106,8 @@ BENCHMARK(BM_scan_decimal_in_one_window)->Unit(benchmark::kMillisecond);
 
 void BM_scan_decimal_in_blocks(benchmark::State& state) {
   const mixed_numbers& m = numbers();
-  for (auto _ : state) {
+  // Google Benchmark's loop, whose variable is there to be unused.
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     // As the console hands the reader its input: a block at a time.
     chunked_input blocks = chunks_of(m.text, static_cast<std::size_t>(state.range(0)));
     read_all(state, blocks);

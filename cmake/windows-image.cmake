@@ -4,10 +4,10 @@
 # Included from the top directory when building for Windows.
 
 enable_language(RC)
-add_executable(guess src/game/start-win32.cpp src/console/console-win32.cpp src/console/read_guess.cpp
-                     src/game/guess.rc)
-set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS
-                                                         ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
+add_executable(guess src/game/start-win32.cpp src/console/console-win32.cpp
+                     src/console/read_guess.cpp src/game/guess.rc)
+set(manifest ${CMAKE_CURRENT_SOURCE_DIR}/src/game/guess.manifest)
+set_source_files_properties(src/game/guess.rc PROPERTIES OBJECT_DEPENDS ${manifest})
 
 # The image's compile options are in guess_options, which the top directory
 # sets for Windows.
@@ -25,7 +25,8 @@ target_link_options(guess_bare_start INTERFACE -nostartfiles -nostdlib -Wl,--ent
                     -Wl,--subsystem,console)
 
 target_link_options(
-  guess PRIVATE
+  guess
+  PRIVATE
   -s
   -Wl,--dynamicbase
   -Wl,--high-entropy-va
@@ -44,6 +45,6 @@ target_link_options(
   # Stripped, the image keeps no symbols; the map beside it still shows where
   # play_game lies.
   -Wl,-Map,$<TARGET_FILE_DIR:guess>/guess.map)
-set_target_properties(guess PROPERTIES LINK_DEPENDS
-                                       ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld)
+set(linker_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-image.ld)
+set_target_properties(guess PROPERTIES LINK_DEPENDS ${linker_script})
 target_link_libraries(guess PRIVATE ucrt guess_bare_start)

@@ -11,6 +11,8 @@
 // The runtime's FILE, only ever handled through pointers.
 struct stream;
 
+// The runtime's own names, reserved for it.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 __declspec(dllimport) stream* __acrt_iob_func(unsigned index);
 __declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream* out,
@@ -19,8 +21,9 @@ __declspec(dllimport) int __stdio_common_vfprintf(std::uint64_t options, stream*
 __declspec(dllimport) int fflush(stream* out);
 __declspec(dllimport) int _read(int descriptor, void* bytes, unsigned count);
 // Flushes the runtime's streams and ends the whole process.
-__declspec(dllimport) [[noreturn]] void exit(int status);
+[[noreturn]] __declspec(dllimport) void exit(int status);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 // What __acrt_iob_func takes for standard output.
 inline constexpr unsigned standard_output_index = 1;

@@ -5,5 +5,5 @@
 # set, CMake's clock reads that time.
 string(TIMESTAMP local "%Y-%m-%dT%H:%M:%S")
 string(TIMESTAMP epoch "%s" UTC)
-set(ROW_CLOCK_LOCAL "${local}" CACHE INTERNAL "the configure's clock in local time")
-set(ROW_CLOCK_EPOCH "${epoch}" CACHE INTERNAL "the configure's clock in seconds since 1970")
+set(_ROW_CLOCK_LOCAL "${local}" CACHE INTERNAL "the configure's clock in local time")
+set(_ROW_CLOCK_EPOCH "${epoch}" CACHE INTERNAL "the configure's clock in seconds since 1970")

@@ -16,7 +16,7 @@ build=$1 maintainer=$2 epoch=$3 zone=$4
 [ "$(TZ=$zone date -d "@$epoch" +%F)" != "$(date -u -d "@$epoch" +%F)" ] ||
   lack "the time zone $zone is not honoured here: the page's date is not seen to be UTC's"
 # The configure's clock, as clock.cmake noted it: at the epoch, and in the zone.
-clock_epoch=$(cached "$build" ROW_CLOCK_EPOCH) clock_local=$(cached "$build" ROW_CLOCK_LOCAL)
+clock_epoch=$(cached "$build" _ROW_CLOCK_EPOCH) clock_local=$(cached "$build" _ROW_CLOCK_LOCAL)
 [ "$clock_epoch" = "$epoch" ] ||
   fault "the configure of $build read its clock as ${clock_epoch:-nothing} seconds since 1970," \
     "not SOURCE_DATE_EPOCH=$epoch: it did not run at the packager's time"

@@ -28,7 +28,7 @@ for run in run1 run2; do
   grep -q 'tests failed out of' "$build/$run.out" ||
     fail "ctest ran no tests in $build for $run: $(tail -n 20 "$build/$run.out")"
   want=$(lines "  configured.lacks: no tool when configuring $run" \
-    "  script.lacks: no tool in the script's $run" "  Lacks.Tool: no tool in GoogleTest's $run")
+    "  script.lacks: no tool in the script's $run" "  googletest.Lacks.Tool: no tool in GoogleTest's $run")
   got=$(sed -n '/^Skipped tests, and why:$/,/^$/s/^  /&/p' "$build/$run.out" | sort)
   case $got in
     *$other*) fault "after $run, the report gives the reasons of $other: $got" ;;

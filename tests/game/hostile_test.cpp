@@ -46,7 +46,9 @@ struct source {
   std::string_view tail{};
 };
 
-struct hostile_case {
+// A row of the table below, its fields in the order a row reads best rather than the order that
+// packs them: ten rows' worth of padding is nothing to a test.
+struct hostile_case {  // NOLINT(clang-analyzer-optin.performance.Padding)
   const char* name;
   source in;
   sink out = sink::read_to_end;
@@ -126,7 +128,7 @@ class input_stream {
   }
 
   // The bytes from at on that lie together in memory; empty at the end.
-  std::string_view from(std::size_t at) const {
+  [[nodiscard]] std::string_view from(std::size_t at) const {
     if (at < head_.size()) {
       return head_.substr(at);
     }
@@ -163,7 +165,7 @@ outcome play(const hostile_case& c, const std::string& tail, bool pin_stack) {
     how.output_fd = device;
   }
   const input_stream in(c.in, tail);
-  const outcome o = run(
+  outcome o = run(
       how, [&in](std::size_t at) { return in.from(at); },
       c.out == sink::reader_closes_early ? reader_closes_after : read_all);
   if (device != -1) {

@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <utility>
 
-extern char** environ;
+// POSIX has a program declare it; glibc's <unistd.h> does too, but only where _GNU_SOURCE is
+// defined, as g++ and clang++ do.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 void require(bool ok, const char* what) {
   if (!ok) {
@@ -50,6 +52,7 @@ std::vector<std::string> pinned_environment(std::size_t shift) {
 // As execve takes them: a pointer to each string, then a null one.
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> list;
+  list.reserve(strings.size() + 1);
   for (std::string& s : strings) {
     list.push_back(s.data());
   }

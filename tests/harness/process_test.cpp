@@ -109,12 +109,13 @@ TEST(Harness, AChildIsReapedWhenItGoes) {
 // process, reaped once by its last owner.
 TEST(Harness, AMovedChildIsReapedByItsLastOwner) {
   std::vector<child> children;
+  children.reserve(3);
   for (int i = 0; i < 3; ++i) {
     children.push_back(start(shell("read line; echo \"got $line\"")));
   }
   child last = std::move(children.back());
   children.pop_back();
-  for (child* c : {&children[0], &children[1], &last}) {
+  for (child* c : {&children.front(), &children.back(), &last}) {
     ASSERT_TRUE(unreaped(c->pid())) << "a moved child was reaped by the owner it left";
     send(*c, "it\n");
     EXPECT_EQ(read_to_end(*c), "got it\n");

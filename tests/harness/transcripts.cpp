@@ -177,11 +177,11 @@ known_secret learn_from_two_games(const runner& r) {
   if (r.stack == same_stack::pinned && !stack_can_be_pinned()) {
     return {.skip = stack_not_pinnable};
   }
-  const known_secret first = learn_secret(r.how, r.line_end);
+  known_secret first = learn_secret(r.how, r.line_end);
   if (first.number == 0) {
     return first;
   }
-  const known_secret second = learn_secret(r.how, r.line_end);
+  known_secret second = learn_secret(r.how, r.line_end);
   if (second.number == 0 || second.number == first.number) {
     return second;
   }

@@ -1,10 +1,12 @@
 #!/bin/bash
-# Usage: lint.sh format|tidy|shell|python SOURCE_DIR BUILD_DIR [PYTHON]
+# Usage: lint.sh format|tidy|shell|python|cmake|names SOURCE_DIR BUILD_DIR [TOOL]
 # One linter over the files of SOURCE_DIR in its language; build trees (a folder with a
-# CMakeCache.txt) are left out.
+# CMakeCache.txt) are left out, and so are the linters' fixtures (below).
 # - format: every C++ file is formatted as .clang-format says.
-# - tidy: the game's own sources pass clang-tidy as .clang-tidy configures it, with the compile
-#   commands of BUILD_DIR.
+# - tidy: every C++ source passes clang-tidy as .clang-tidy configures it, each with the compile
+#   commands of the build that compiles it: BUILD_DIR's, or for the Windows-only *-win32.cpp
+#   files those of the Windows build in BUILD_DIR/windows; a source that no build of BUILD_DIR
+#   compiles (the fuzzer's, a scratch project's) with the flags of the project's C++.
 # - shell: every shell script passes shellcheck at warning level, and starts as one policy says:
 #   #!/bin/sh where it is POSIX, #!/bin/bash where it uses bash, that is where shellcheck finds
 #   something of bash in it or in the files it sources; a file that scripts source (lib.sh) says
@@ -13,16 +15,40 @@
 # - python: every Python file passes pyflakes, run by PYTHON, the python3 that the configure found
 #   with it (none when empty); a program starts #!/usr/bin/python3, Debian's, which has the
 #   modules that the tests use.
+# - cmake: every CMakeLists.txt and *.cmake passes cmake-lint and is laid out as cmake-format
+#   lays it out, both as .cmake-format.json configures them.
+# - names: every test of BUILD_DIR, as TOOL, its ctest, lists them, is named after the folder of
+#   tests/ that adds it (its working directory): folder.Suite.Case, folder.name.
 # A file that starts #! is executable, one that does not is not.
+# Each linter first reads a fixture of tests/lint/fixtures with a fault that it must find, run as
+# it runs on the project's files: a linter that passes its fixture, such as one that no longer
+# fails on what it finds, would pass the same fault in any file.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-linter=$1 source_dir=$2 build_dir=$3 python=${4-}
+linter=$1 source_dir=$2 build_dir=$3 tool=${4-}
 cd "$source_dir" || fail "cannot enter $source_dir"
 
+fixtures=tests/lint/fixtures
+scratch=$(mktemp -d) || fail "mktemp -d"
+trap 'rm -rf "$scratch"' EXIT
+
 # The files of the sources.
-mapfile -t files < <(find . -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
-  -prune -o -type f -print | sed 's|^\./||' | sort)
+mapfile -t files < <(find . \( -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
+  -o -path "./$fixtures" \) -prune -o -type f -print | sed 's|^\./||' | sort)
 [ "${#files[@]}" -gt 0 ] || fail "no files found in $source_dir"
+
+# Runs the linter command $2... on the fixture $1, which it must reject.
+rejects() {
+  local fixture=$1
+  shift
+  if "$@" >"$scratch/fixture.log" 2>&1; then
+    fault "$linter: '$*' passes $fixture, whose fault it must find: it would pass that" \
+      "fault in any file"
+  else
+    echo "$linter: '$*' rejects $fixture, as it must:"
+    grep -v 'warnings generated' "$scratch/fixture.log" | head -n 5 | sed 's/^/  /'
+  fi
+}
 
 # Sets found to the files whose name matches the regular expression $1 or whose first line matches
 # $2, if given. It ends the test when there are none, since a linter that reads nothing checks
@@ -60,15 +86,9 @@ check_starts() {
   done
 }
 
-# Makes the folder that start_on_each keeps its reports in, removed at the end.
-reports_folder() {
-  reports=$(mktemp -d) || fail "mktemp -d"
-  trap 'rm -rf "$reports"' EXIT
-}
-
 # The file that the run named $1 reports on the file $2 in.
 report_of() {
-  echo "$reports/$1.${2//\//_}"
+  echo "$scratch/$1.${2//\//_}"
 }
 
 # Runs the command "${@:2}" on each file of found, side by side, a run named $1 with a report
@@ -97,35 +117,88 @@ wait_on_each() {
 case $linter in
   format)
     need clang-format clang-format "the formatting is not checked" || finish
+    format() { clang-format --dry-run -Werror "$@"; }
+    rejects "$fixtures/misformatted.cpp" format "$fixtures/misformatted.cpp"
     files_in '\.(cpp|hpp)$'
     echo "clang-format on ${#found[@]} files"
-    clang-format --dry-run -Werror "${found[@]}" ||
-      fault "clang-format: the files above are not formatted"
+    format "${found[@]}" || fault "clang-format: the files above are not formatted"
     ;;
   tidy)
-    need clang-tidy clang-tidy "the game's sources are not checked by clang-tidy" || finish
-    mapfile -t found < <(find src -name '*.cpp' ! -name '*-win32.cpp' | sort)
+    need clang-tidy clang-tidy "the C++ sources are not checked by clang-tidy" || finish
     # The compile commands may be g++'s, with link-time optimisation flags that clang does not
-    # know. The files are read side by side, a report each.
-    reports_folder
-    start_on_each tidy clang-tidy --quiet -p "$build_dir" \
-      --extra-arg=-Wno-ignored-optimization-argument
-    wait_on_each tidy
-    [ "${#bad[@]}" = 0 ] || fault "clang-tidy reports the faults below, in ${bad[*]}"
+    # know.
+    tidy() { clang-tidy --quiet --extra-arg=-Wno-ignored-optimization-argument "$@"; }
+    # A source that no build here compiles.
+    unbuilt=(-- -std=c++20 -Isrc -Itests)
+    rejects "$fixtures/tidy_finding.cpp" tidy "$fixtures/tidy_finding.cpp" "${unbuilt[@]}"
+    files_in '\.cpp$'
+    # The sources that a build compiles, from its compile commands.
+    built_in() {
+      [ -f "$1/compile_commands.json" ] || return 0
+      sed -n 's|^ *"file": "'"$PWD"'/\(.*\)",\{0,1\}$|\1|p' "$1/compile_commands.json" | sort -u
+    }
+    mapfile -t native < <(built_in "$build_dir")
+    mapfile -t windows < <(built_in "$build_dir/windows")
+    # clang finds no C++ library of MinGW's by itself: the Windows build's compiler names its
+    # folders.
+    mingw_cxx=$(sed -n 's|^ *"command": "\([^ ]*\) .*|\1|p' "$build_dir/windows/compile_commands.json" \
+      2>/dev/null | head -n 1)
+    mingw_includes=()
+    if [ -n "$mingw_cxx" ]; then
+      while IFS= read -r folder; do
+        mingw_includes+=("--extra-arg=-isystem$folder")
+      done < <("$mingw_cxx" -std=c++20 -E -x c++ -v /dev/null 2>&1 |
+        sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s|^ \(.*/c++.*\)|\1|p')
+    fi
+    # Each source in a clang-tidy of its own, as many side by side as the machine has processors,
+    # up to 8.
+    jobs=$(nproc 2>/dev/null || echo 1)
+    [ "$jobs" -le 8 ] || jobs=8
+    checked=0 running=0
     for file in "${found[@]}"; do
-      grep -v 'warnings generated' "$(report_of tidy "$file")"
+      report="$scratch/${file//\//_}"
+      if [[ $file == *-win32.cpp ]]; then
+        if [[ " ${windows[*]} " != *" $file "* ]]; then
+          lack "$file: no compile commands for it in $build_dir/windows, where the Windows" \
+            "build is made with MinGW-w64 (Debian: g++-mingw-w64-x86-64)"
+          continue
+        fi
+        how=(-p "$build_dir/windows" "${mingw_includes[@]}" "$file")
+      elif [[ " ${native[*]} " == *" $file "* ]]; then
+        how=(-p "$build_dir" "$file")
+      else
+        how=("$file" "${unbuilt[@]}")
+      fi
+      { tidy "${how[@]}" >"$report" 2>&1 || echo "$file" >>"$scratch/failed"; } &
+      checked=$((checked + 1)) running=$((running + 1))
+      if [ "$running" -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+      fi
     done
+    while [ "$running" -gt 0 ]; do
+      wait -n
+      running=$((running - 1))
+    done
+    echo "clang-tidy on $checked of ${#found[@]} sources"
+    for file in "${found[@]}"; do
+      report="$scratch/${file//\//_}"
+      [ -f "$report" ] && grep -v 'warnings generated' "$report"
+    done
+    [ ! -f "$scratch/failed" ] ||
+      fault "clang-tidy reports the faults above, in $(sort "$scratch/failed" | tr '\n' ' ')"
     ;;
   shell)
     need shellcheck shellcheck "the shell scripts are not checked" || finish
+    check_shell() { shellcheck -S warning "$@"; }
+    rejects "$fixtures/shellcheck_finding.sh" check_shell "$fixtures/shellcheck_finding.sh"
     files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
     check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
     # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
     # the files it sources, which -a follows where .shellcheckrc says; beside it, its own faults
     # at warning level, read with its own shell. The scripts are read side by side, a report each.
-    reports_folder
     start_on_each shell_as_sh shellcheck -a --shell=sh -f gcc
-    start_on_each shell_own shellcheck -S warning
+    start_on_each shell_own check_shell
     wait_on_each shell_as_sh
     for script in "${found[@]}"; do
       first=$(head -n 1 "$script")
@@ -166,14 +239,76 @@ case $linter in
       fault "shellcheck: the scripts above have the faults it shows, in ${bad[*]}"
     ;;
   python)
+    python=$tool
     [ -n "$python" ] ||
       skip "no python3 with pyflakes (Debian: python3-pyflakes): the Python is not checked"
     pyflakes=("$python" -m pyflakes)
+    rejects "$fixtures/pyflakes_finding.py" "${pyflakes[@]}" "$fixtures/pyflakes_finding.py"
     files_in '\.py$' '^#!.*[/ ]python3?( |$)'
     check_starts "#!/usr/bin/python3" "" ""
     echo "${pyflakes[*]} on ${#found[@]} files: ${found[*]}"
     "${pyflakes[@]}" "${found[@]}" || fault "pyflakes: the files above have the faults it shows"
     ;;
-  *) fail "no linter named '$linter': format, tidy, shell or python" ;;
+  cmake)
+    need cmake-lint cmake-format "the CMake files are not checked" || finish
+    config=(-c .cmake-format.json --)
+    check_lint() { cmake-lint --suppress-decorations "${config[@]}" "$@"; }
+    check_layout() { cmake-format --check "${config[@]}" "$@"; }
+    rejects "$fixtures/cmake_lint_finding.cmake" check_lint "$fixtures/cmake_lint_finding.cmake"
+    rejects "$fixtures/misformatted.cmake" check_layout "$fixtures/misformatted.cmake"
+    files_in '(^|/)CMakeLists\.txt$|\.cmake$'
+    echo "cmake-lint and cmake-format on ${#found[@]} files: ${found[*]}"
+    check_lint "${found[@]}" ||
+      fault "cmake-lint: the files above have the faults it shows"
+    for file in "${found[@]}"; do
+      check_layout "$file" 2>/dev/null || {
+        fault "cmake-format: $file is not laid out as it lays it out:"
+        cmake-format "${config[@]}" "$file" | diff -u "$file" - | tail -n +3
+      }
+    done
+    ;;
+  names)
+    # Prints each test of the list $1, what `ctest -N -V` prints for the build $2, whose name does
+    # not start with its folder; fails where one does not, or where the list names no test.
+    check_names() {
+      awk -v tests="$2/tests/" '
+        /^[0-9]+: Working Directory: / {
+          dir = $0
+          sub(/^[0-9]+: Working Directory: /, "", dir)
+          dirs[$1 + 0] = dir
+          next
+        }
+        /^ *Test +#[0-9]+: / {
+          number = $2
+          gsub(/[#:]/, "", number)
+          name = $0
+          sub(/^ *Test +#[0-9]+: /, "", name)
+          dir = dirs[number + 0]
+          listed++
+          if (index(dir, tests) != 1) {
+            print name ": added in " dir ", outside " tests
+            misnamed++
+            next
+          }
+          folder = substr(dir, length(tests) + 1)
+          sub(/\/.*/, "", folder)
+          if (index(name, folder ".") != 1) {
+            print name ": a test of " folder "/, whose name does not start \"" folder ".\""
+            misnamed++
+          }
+        }
+        END {
+          if (!listed) print "no test listed"
+          exit !listed || misnamed
+        }' "$1"
+    }
+    rejects "$fixtures/misnamed_tests.txt" check_names "$fixtures/misnamed_tests.txt" BUILD
+    "$tool" --test-dir "$build_dir" -N -V >"$scratch/tests.txt" 2>&1 ||
+      fail "$tool cannot list the tests of $build_dir: $(tail -n 5 "$scratch/tests.txt")"
+    check_names "$scratch/tests.txt" "$build_dir" ||
+      fault "the tests above are not named after their folders"
+    echo "$(grep -c '^ *Test *#' "$scratch/tests.txt") tests, each named after its folder"
+    ;;
+  *) fail "no linter named '$linter': format, tidy, shell, python, cmake or names" ;;
 esac
 finish

@@ -77,8 +77,9 @@ HANDLE inheritable(DWORD which) {
 // Adds the sleeping thread to process.
 bool add_thread(HANDLE process) {
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  const auto delay = reinterpret_cast<const void*>(GetProcAddress(ntdll, "NtDelayExecution"));
-  const auto exit_thread =
+  const auto* const delay =
+      reinterpret_cast<const void*>(GetProcAddress(ntdll, "NtDelayExecution"));
+  const auto* const exit_thread =
       reinterpret_cast<const void*>(GetProcAddress(ntdll, "RtlExitUserThread"));
   if (delay == nullptr || exit_thread == nullptr) {
     return false;

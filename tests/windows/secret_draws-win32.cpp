@@ -21,7 +21,8 @@ namespace {
 // choose_secret_number's frame, and the local it seeds from, lie that much
 // deeper than with none.
 [[gnu::noinline]] void choose_below(std::size_t bytes) {
-  void* padding = __builtin_alloca(bytes);
+  // The first depth pads by nothing, which g++'s alloca gives as it gives any size.
+  void* padding = __builtin_alloca(bytes);  // NOLINT(clang-analyzer-optin.portability.UnixAPI)
   // Keeps the padding, which nothing reads.
   asm volatile("" : : "r"(padding) : "memory");
   choose_secret_number();

@@ -190,6 +190,8 @@ process_end split_report(const std::string& output) {
     return end;
   }
   end.output = output.substr(0, at);
+  // The host's own report, which it writes in this form; one that does not match is no report.
+  // NOLINTNEXTLINE(cert-err34-c)
   if (std::sscanf(output.c_str() + at + report_start.size(),
                   "%lf ms after the last output, status %lu", &end.ms_after_output,
                   &end.status) != 2) {
