@@ -77,6 +77,7 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   for (int first = 0; first < secret_sample && !HasFailure();) {
     const int end = std::min(first + (first == 0 ? first_round : round_size), secret_sample);
     std::vector<std::thread> players;
+    players.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
       players.emplace_back(play, first + t, threads, end, std::span(secrets));
     }

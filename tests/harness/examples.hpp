@@ -38,7 +38,7 @@ struct example {
   // Why the example cannot be read; empty when it can.
   std::string unreadable;
 
-  std::string input() const;
+  [[nodiscard]] std::string input() const;
 };
 
 // The numbers in text, as the game would read them from the start: each run of digits with the

@@ -15,10 +15,10 @@ struct text_case {
 };
 
 constexpr text_case text_cases[] = {
-    {"Numbers such as 0, \\-4 or 99", "Numbers such as 0, -4 or 99"},
-    {"$ \\fBprintf \\(aq3 7 12\\en\\(aq | guess\\fP", "$ printf '3 7 12\\n' | guess"},
-    {"says \\(lqth enumber\\(rq", "says \"th enumber\""},
-    {"\\(bu \\fIitalic\\fR and \\&.dot", "* italic and .dot"},
+    {R"(Numbers such as 0, \-4 or 99)", "Numbers such as 0, -4 or 99"},
+    {R"($ \fBprintf \(aq3 7 12\en\(aq | guess\fP)", R"($ printf '3 7 12\n' | guess)"},
+    {R"(says \(lqth enumber\(rq)", R"(says "th enumber")"},
+    {R"(\(bu \fIitalic\fR and \&.dot)", "* italic and .dot"},
     {"a\\ b", "a b"},
     // An escape the page does not use stays, so that it matches no text of the game's.
     {"\\(em dash \\f(CWcode", "\\(em dash \\f(CWcode"},
@@ -44,7 +44,7 @@ const request_case request_cases[] = {
     {".\\\" a comment", "\\\"", std::nullopt},
     {"text", "", std::nullopt},
     {".B guess", "B", "guess"},
-    {".B \"Guess th enumber (between 1 and 15):\\ \"", "B",
+    {R"(.B "Guess th enumber (between 1 and 15):\ ")", "B",
      "Guess th enumber (between 1 and 15): "},
     {".B \"Nope, try a higher number!\"", "B", "Nope, try a higher number!"},
     {".I two words", "I", "two words"},

@@ -74,7 +74,7 @@ const pipe_case pipe_cases[] = {
     {"printf '3 7 12\\n'", "3 7 12\n"},
     {"printf '%s\\n' 3 7 12", "3\n7\n12\n"},
     {"printf '%s %s\\r\\n' 1 2 3", "1 2\r\n3 \r\n"},
-    {"printf '100%%\\t\\\\'", "100%\t\\"},
+    {R"(printf '100%%\t\\')", "100%\t\\"},
     {"echo 8 12 10", "8 12 10\n"},
     {"echo", "\n"},
     // Shells' echo differ over escapes; printf's others are not followed.

@@ -271,11 +271,11 @@ TEST(Wine, DocumentsSendScriptsToPipesAwayFromTheTerminal) {
   const bool escapes = shown.find("\x1b[") != std::string::npos;
   const bool doubled = shown.find("\r\r\n") != std::string::npos;
   for (const auto& [name, words] : wine_documents()) {
-    EXPECT_NE(sentence_with(words, {"pipes", "cursor escapes", "\\r\\r\\n"}), "")
+    EXPECT_NE(sentence_with(words, {"pipes", "cursor escapes", R"(\r\r\n)"}), "")
         << name << " does not send a script to pipes, saying that at a terminal Wine writes "
-        << "cursor escapes and \\r\\r\\n";
+        << R"(cursor escapes and \r\r\n)";
     EXPECT_TRUE(escapes && doubled)
-        << name << " says that at a terminal Wine writes cursor escapes and \\r\\r\\n; it wrote "
+        << name << R"( says that at a terminal Wine writes cursor escapes and \r\r\n; it wrote )"
         << testing::PrintToString(shown);
   }
 }
