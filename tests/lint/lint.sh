@@ -258,13 +258,19 @@ case $linter in
     rejects "$fixtures/misformatted.cmake" check_layout "$fixtures/misformatted.cmake"
     files_in '(^|/)CMakeLists\.txt$|\.cmake$'
     echo "cmake-lint and cmake-format on ${#found[@]} files: ${found[*]}"
-    check_lint "${found[@]}" ||
-      fault "cmake-lint: the files above have the faults it shows"
+    # The files are read side by side, a report each.
+    start_on_each cmake_lint check_lint
+    start_on_each cmake_layout check_layout
+    wait_on_each cmake_lint
     for file in "${found[@]}"; do
-      check_layout "$file" 2>/dev/null || {
-        fault "cmake-format: $file is not laid out as it lays it out:"
-        cmake-format "${config[@]}" "$file" | diff -u "$file" - | tail -n +3
-      }
+      cat "$(report_of cmake_lint "$file")"
+    done
+    [ "${#bad[@]}" = 0 ] ||
+      fault "cmake-lint: the files above have the faults it shows, in ${bad[*]}"
+    wait_on_each cmake_layout
+    for file in "${bad[@]}"; do
+      fault "cmake-format: $file is not laid out as it lays it out:"
+      cmake-format "${config[@]}" "$file" | diff -u "$file" - | tail -n +3
     done
     ;;
   names)
