@@ -33,24 +33,24 @@ const markup_case markup_cases[] = {
      markup::roff,
      ".SH EXAMPLES\nHere the secret number is 4, and 2 and 4 are piped in:\n.PP\n.RS\n.EX\n"
      "$ \\fBprintf \\(aq2 4\\en\\(aq | guess\\fP\n"
-     "Guess th enumber (between 1 and 15): Nope, try a higher number!\n"
-     "Guess th enumber (between 1 and 15): You guessed the number!\n$\n.EE\n.RE\n",
+     "{P}{H}\n"
+     "{P}{W}\n$\n.EE\n.RE\n",
      true,
      "2 4\n",
      {2, 4}},
     {"markdown",
      markup::markdown,
      "# A game\n\nA game (secret: 4), where you type 2, then 4:\n\n```console\n$ build/guess\n"
-     "Guess th enumber (between 1 and 15): 2\nNope, try a higher number!\n"
-     "Guess th enumber (between 1 and 15): 4\nYou guessed the number!\n```\n",
+     "{P}2\n{H}\n"
+     "{P}4\n{W}\n```\n",
      false,
      "2\n4\n",
      {2, 4}},
     {"plain",
      markup::plain,
      "At a console, the secret being 4, guessing 2 and 4:\n\n    C:\\games>guess.exe\n"
-     "    Guess th enumber (between 1 and 15): 2\n    Nope, try a higher number!\n"
-     "    Guess th enumber (between 1 and 15): 4\n    You guessed the number!\n"
+     "    {P}2\n    {H}\n"
+     "    {P}4\n    {W}\n"
      "    C:\\games>\n\nThe game ends there.\n",
      false,
      "2\n4\n",
@@ -61,7 +61,7 @@ TEST(Examples, AreFoundInEachMarkup) {
   for (const markup_case& c : markup_cases) {
     SCOPED_TRACE(c.name);
     const examples_of_a_document found =
-        examples_in({c.name, "(a test's own text)", c.kind, false}, c.text);
+        examples_in({c.name, "(a test's own text)", c.kind, false}, with_texts(c.text));
     ASSERT_EQ(found.examples.size(), 1U);
     const example& e = found.examples.front();
     EXPECT_EQ(e.unreadable, "");
@@ -121,41 +121,43 @@ struct unreadable_case {
 };
 
 const unreadable_case unreadable_cases[] = {
-    {{"$ cat notes.txt", "Guess th enumber (between 1 and 15): 3"},
-     "its command 'cat notes.txt' does not start the game"},
-    {{"$ seq 1 15 | guess", "Guess th enumber (between 1 and 15): "},
+    {{"$ cat notes.txt", "{P}3"}, "its command 'cat notes.txt' does not start the game"},
+    {{"$ seq 1 15 | guess", "{P}"},
      "the test cannot tell what 'seq 1 15 | guess' writes into the game"},
-    {{"$ guess", "Guess th enumber (between 1 and 15): 3", "$ guess"},
-     "a second command, '$ guess', in the example"},
+    {{"$ guess", "{P}3", "$ guess"}, "a second command, '$ guess', in the example"},
 };
 
 TEST(Examples, SayWhyTheyCannotBeRead) {
   for (const unreadable_case& c : unreadable_cases) {
+    std::vector<std::string> lines;
+    for (const std::string& line : c.lines) {
+      lines.push_back(with_texts(line));
+    }
     const example e = read_example({"a block", "(a test's own text)", markup::markdown, false},
-                                   {1, c.lines, "The secret is 3:"});
+                                   {1, lines, "The secret is 3:"});
     EXPECT_EQ(e.unreadable, c.unreadable) << c.lines.front();
   }
 }
 
 // A document that shows games each way: one example lost, or a text never shown, fails.
 TEST(Examples, AreMissedWhereADocumentShowsThemEachWay) {
-  constexpr std::string_view typed =
-      "The secret being 4:\n\n```\n$ guess\nGuess th enumber (between 1 and 15): 2\n"
-      "Nope, try a higher number!\nGuess th enumber (between 1 and 15): 4\n"
-      "You guessed the number!\n```\n";
-  constexpr std::string_view piped =
+  const std::string typed = with_texts(
+      "The secret being 4:\n\n```\n$ guess\n{P}2\n"
+      "{H}\n{P}4\n"
+      "{W}\n```\n");
+  const std::string piped = with_texts(
       "The secret being 4:\n\n```\n$ printf '9 4\\n' | guess\n"
-      "Guess th enumber (between 1 and 15): Nope, try a lower number!\n"
-      "Guess th enumber (between 1 and 15): You guessed the number!\n$\n```\n";
+      "{P}{L}\n"
+      "{P}{W}\n$\n```\n");
   const document d{"a document", "(a test's own text)", markup::markdown, true};
-  EXPECT_EQ(examples_in(d, std::string(typed) + "\n" + std::string(piped)).failure, "");
+  EXPECT_EQ(examples_in(d, typed + "\n" + piped).failure, "");
   EXPECT_EQ(examples_in(d, typed).failure,
             "a document ((a test's own text)) shows 1 games at a terminal and 0 from a pipe, "
             "where it has shown both: its examples were not found");
-  EXPECT_EQ(examples_in(d, std::string(typed) + "\n" + std::string(typed)).failure,
+  EXPECT_EQ(examples_in(d, typed + "\n" + typed).failure,
             "a document ((a test's own text)) shows 2 games at a terminal and 0 from a pipe, "
             "where it has shown both: its examples were not found");
-  std::string no_lower = std::string(typed) + "\n" + std::string(piped);
+  std::string no_lower = typed + "\n" + piped;
   no_lower.replace(no_lower.find(lower), lower.size(), higher);
   EXPECT_EQ(examples_in(d, no_lower).failure,
             "a document ((a test's own text)): its examples never show the lower text");

@@ -44,9 +44,8 @@ const request_case request_cases[] = {
     {".\\\" a comment", "\\\"", std::nullopt},
     {"text", "", std::nullopt},
     {".B guess", "B", "guess"},
-    {R"(.B "Guess th enumber (between 1 and 15):\ ")", "B",
-     "Guess th enumber (between 1 and 15): "},
-    {".B \"Nope, try a higher number!\"", "B", "Nope, try a higher number!"},
+    {R"(.B "Your guess (between 1 and 9):\ ")", "B", "Your guess (between 1 and 9): "},
+    {".B \"Try again!\"", "B", "Try again!"},
     {".I two words", "I", "two words"},
     // Two fonts alternate over the arguments, with nothing between them.
     {".BR abc .", "BR", "abc."},

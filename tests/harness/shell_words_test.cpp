@@ -26,7 +26,7 @@ const command_case command_cases[] = {
     {"$ WINEDEBUG=-all wine build-win/guess.exe", "WINEDEBUG=-all wine build-win/guess.exe", true},
     {"$ guessing", "guessing", false},
     {"$ cmake --build build", "cmake --build build", false},
-    {"Guess th enumber (between 1 and 15): 8", std::nullopt, false},
+    {"Your guess (between 1 and 15): 8", std::nullopt, false},
     {"$", std::nullopt, false},
 };
 

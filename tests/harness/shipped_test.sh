@@ -10,7 +10,7 @@ trap 'rm -rf "$fixtures"' EXIT
 export fixtures
 
 # Games that play, write to standard error, fail, and state one number; the texts of the first.
-prompt='Guess th enumber (between 1 and 15): '
+prompt='Your guess (between 1 and 15): '
 game() {
   printf '#!/bin/sh\nprintf "%%s" "%s"\n%s\n' "$prompt" "$2" >"$fixtures/$1"
   chmod +x "$fixtures/$1"
@@ -81,11 +81,11 @@ for named in right:./build-deb/guess_1.0.0-1_amd64.deb elsewhere:./guess_1.0.0-1
 done
 
 sourced_cases "$here/lib.sh" "$here/shipped.sh" <<'END'
-the game's text|GUESS_TEXTS=$fixtures/texts; game_text prompt; printf '<%s>' "$text"|0|<Guess th enumber (between 1 and 15): >
+the game's text|GUESS_TEXTS=$fixtures/texts; game_text prompt; printf '<%s>' "$text"|0|<Your guess (between 1 and 15): >
 a text not there|GUESS_TEXTS=$fixtures/texts; game_text won; echo on|1|FAIL: */texts knows no text named won
 no texts|game_text prompt; echo on|1|FAIL: GUESS_TEXTS names no program that prints the game's texts
 a game that plays|GUESS_TEXTS=$fixtures/texts; check_plays $fixtures/game; finish|0|
-a game that writes to standard error|GUESS_TEXTS=$fixtures/texts; check_plays $fixtures/noisy_game; echo on|1|FAIL: */noisy_game wrote 'Guess th enumber (between 1 and 15): oops\n' to standard output and error on empty input
+a game that writes to standard error|GUESS_TEXTS=$fixtures/texts; check_plays $fixtures/noisy_game; echo on|1|FAIL: */noisy_game wrote 'Your guess (between 1 and 15): oops\n' to standard output and error on empty input
 a game that fails|GUESS_TEXTS=$fixtures/texts; check_plays $fixtures/failing_game; echo on|1|FAIL: */failing_game on empty input: status 3
 the game's range|learn_range $fixtures/game; echo "$low $high"|0|1 15
 a prompt without a range|learn_range $fixtures/one_number_game; echo on|1|FAIL: the game's prompt 'Guess (up to 15): ' does not hold the two numbers of a range

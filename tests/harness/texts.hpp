@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "game/texts.hpp"
@@ -43,3 +44,24 @@ inline constexpr std::string_view prompt{texts_detail::expanded.data(),
 inline constexpr std::string_view higher = texts_detail::without_line_end(higher_message);
 inline constexpr std::string_view lower = texts_detail::without_line_end(lower_message);
 inline constexpr std::string_view won = texts_detail::without_line_end(win_message);
+
+// text with each {P}, {H}, {L} and {W} in it put as the prompt and the
+// answers that the game writes, for documents that the tests make up.
+inline std::string with_texts(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::string_view rest = text.substr(at);
+    const std::string_view shown = rest.starts_with("{P}")   ? prompt
+                                   : rest.starts_with("{H}") ? higher
+                                   : rest.starts_with("{L}") ? lower
+                                   : rest.starts_with("{W}") ? won
+                                                             : std::string_view{};
+    if (shown.empty()) {
+      out += text[at];
+    } else {
+      out += shown;
+      at += 2;
+    }
+  }
+  return out;
+}
