@@ -107,14 +107,12 @@ pid_t start_child(const start_options& how, standard_streams streams, int* termi
     pid = forkpty(terminal, nullptr, nullptr, nullptr);
   } else if (how.borrow_memory && !how.traced) {
     // The child only sets up its streams and executes, with what was made above.
-    // NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.vfork)
     pid = vfork();
   } else {
     pid = fork();
   }
   if (pid == 0) {
     // exec_child makes system calls alone, and ends in execve or _exit.
-    // NOLINTNEXTLINE(clang-analyzer-unix.Vfork)
     exec_child(how, command_list.data(), how.pin_stack ? environment_list.data() : environ,
                streams);
   }

@@ -150,10 +150,9 @@ case $linter in
       done < <("$mingw_cxx" -std=c++20 -E -x c++ -v /dev/null 2>&1 |
         sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s|^ \(.*/c++.*\)|\1|p')
     fi
-    # Each source in a clang-tidy of its own, as many side by side as the machine has processors,
-    # up to 8.
+    # Each source in a clang-tidy of its own, as many side by side as the machine has processors:
+    # it is the suite's longest test, and ends it on a machine of many.
     jobs=$(nproc 2>/dev/null || echo 1)
-    [ "$jobs" -le 8 ] || jobs=8
     checked=0 running=0
     for file in "${found[@]}"; do
       report="$scratch/${file//\//_}"
