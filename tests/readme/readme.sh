@@ -114,9 +114,9 @@ sandbox() {
     [ -e "$source_dir/.git" ] ||
       skip "$source_dir is no git work tree: which files a clone of it has is unknown"
     tracked >/dev/null || fail "git cannot list the files of $source_dir"
-    # Each of these is hidden by the sandbox's own mount over it.
+    # Each of these is hidden by the sandbox's own overlay over it.
     case $work/ in
-      /usr/* | /etc/* | /var/* | /tmp/*)
+      /usr/* | /etc/* | /var/*)
         skip "the work folder $work is below a folder that the sandbox mounts over" ;;
     esac
     unshare --mount --propagation private true 2>/dev/null ||
@@ -130,7 +130,7 @@ sandbox() {
   for tree in /usr /etc /var; do
     overlay "$tree" "$tree"
   done
-  mount -t tmpfs tmpfs /tmp || skip "cannot mount a file system in memory on /tmp in the sandbox"
+  memory_over_tmp "$@"
   # A bind remount changes this namespace's mount of / alone, never the machine's.
   mount -o remount,bind,ro / || skip "cannot make / read-only in the sandbox"
   # The working tree's tracked files, not a clone of its last commit: the README as it stands and
@@ -142,6 +142,37 @@ sandbox() {
   untracked=$(tracked --others --exclude-standard)
   [ -z "$untracked" ] || echo "note: not tracked by git, so not in the clone:" $untracked
   cd "$clone" || fail "cannot enter $clone"
+}
+
+# Mounts a file system in memory over /tmp, and binds back in place what the test needs from
+# below it, as a clone or a build there has: the project, the game's texts program and the
+# test's arguments ($1, the work folder, writable; the others read-only).
+memory_over_tmp() {
+  local path kept=() descriptors=() i fd
+  for path in "$source_dir" "${GUESS_TEXTS%/*}" "$@"; do
+    [ -e "$path" ] && path=$(realpath "$path") || continue
+    case $path/ in /tmp/*) kept+=("$path") ;; esac
+  done
+  # Outer folders first, so that the work folder is bound inside the project where it lies there.
+  [ "${#kept[@]}" = 0 ] ||
+    mapfile -t kept < <(printf '%s\n' "${kept[@]}" | awk '{ print length, $0 }' | sort -n |
+      cut -d' ' -f2- | uniq)
+  for path in "${kept[@]}"; do
+    exec {fd}<"$path" || fail "cannot open $path"
+    descriptors+=("$fd")
+  done
+  mount -t tmpfs tmpfs /tmp || skip "cannot mount a file system in memory on /tmp in the sandbox"
+  for i in "${!kept[@]}"; do
+    path=${kept[$i]}
+    # mount would otherwise resolve the descriptor to its path, which the new /tmp hides.
+    mkdir -p "$path" &&
+      mount --no-canonicalize --bind "/proc/self/fd/${descriptors[$i]}" "$path" ||
+      skip "cannot bind $path back under the sandbox's /tmp"
+    [ "$path" = "$(realpath "$work")" ] || mount -o remount,bind,ro "$path" ||
+      skip "cannot make $path read-only in the sandbox"
+    fd=${descriptors[$i]}
+    exec {fd}<&-
+  done
 }
 
 # git's list of the project's files, with the options given; the project may be another user's.
