@@ -69,6 +69,29 @@ std::optional<std::string> section_of(std::string_view text, std::string_view he
   return in_section ? std::optional(section) : std::nullopt;
 }
 
+// A document's words, as the checks read them.
+struct document {
+  std::string name;
+  std::string words;
+};
+
+// The Windows notes and README.md's section on Windows, blanks made single; empty, with the test
+// failed, when one cannot be read.
+std::vector<document> wine_documents() {
+  const std::string readme = README_PATH;
+  const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
+  const std::optional<std::string> readme_text = read_document(readme);
+  const std::optional<std::string> windows =
+      readme_text ? section_of(*readme_text, "## Windows") : std::nullopt;
+  if (!notes || !windows) {
+    ADD_FAILURE() << "cannot read " << WINDOWS_NOTES << " or the section \"## Windows\" of "
+                  << readme;
+    return {};
+  }
+  return {{WINDOWS_NOTES, with_single_blanks(*notes)},
+          {readme + ", its section on Windows,", with_single_blanks(*windows)}};
+}
+
 TEST(Wine, DocumentsStateTheExitStatusOfEveryEnd) {
   const start_options image = under_wine({WINDOWS_GUESS_PATH});
   // 1 to 15 in turn reach the secret whatever it is.
@@ -93,23 +116,13 @@ TEST(Wine, DocumentsStateTheExitStatusOfEveryEnd) {
     seen += (seen.empty() ? "" : "; ") + std::to_string(status) + " " + names;
   }
 
-  const std::string readme = README_PATH;
-  const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
-  ASSERT_TRUE(notes) << "cannot read " << WINDOWS_NOTES;
-  const std::optional<std::string> readme_text = read_document(readme);
-  ASSERT_TRUE(readme_text) << "cannot read " << readme;
-  const std::optional<std::string> windows = section_of(*readme_text, "## Windows");
-  ASSERT_TRUE(windows) << readme << " has no section \"## Windows\"";
+  const std::vector<document> documents = wine_documents();
+  ASSERT_FALSE(documents.empty());
   // The notes tell a Windows user how the game ends, the exit status among it; the README's
   // section may leave it out.
-  const struct {
-    std::string name;
-    const std::string& text;
-    bool states_it;
-  } documents[] = {{WINDOWS_NOTES, *notes, true},
-                   {readme + ", its section on Windows,", *windows, false}};
-  for (const auto& [name, text, states_it] : documents) {
-    const std::set<int> stated = stated_statuses(with_single_blanks(text));
+  for (const auto& [name, words] : documents) {
+    const bool states_it = name == WINDOWS_NOTES;
+    const std::set<int> stated = stated_statuses(words);
     if (stated.empty()) {
       EXPECT_FALSE(states_it) << name << " states no exit status; the image ends with " << seen;
       continue;
@@ -124,29 +137,6 @@ TEST(Wine, DocumentsStateTheExitStatusOfEveryEnd) {
           << ", with which the image never ends; it ends with " << seen;
     }
   }
-}
-
-// A document's words, as the checks below read them.
-struct document {
-  std::string name;
-  std::string words;
-};
-
-// The Windows notes and README.md's section on Windows, blanks made single; empty, with the test
-// failed, when one cannot be read.
-std::vector<document> wine_documents() {
-  const std::string readme = README_PATH;
-  const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
-  const std::optional<std::string> readme_text = read_document(readme);
-  const std::optional<std::string> windows =
-      readme_text ? section_of(*readme_text, "## Windows") : std::nullopt;
-  if (!notes || !windows) {
-    ADD_FAILURE() << "cannot read " << WINDOWS_NOTES << " or the section \"## Windows\" of "
-                  << readme;
-    return {};
-  }
-  return {{WINDOWS_NOTES, with_single_blanks(*notes)},
-          {readme + ", its section on Windows,", with_single_blanks(*windows)}};
 }
 
 // The sentence of words that holds every one of parts; empty when none does.
