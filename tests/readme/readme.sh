@@ -4,6 +4,7 @@
 # user's shell. Sourced by bash scripts, after which a test reads its commands, calls sandbox,
 # and pastes them.
 . "$(dirname "$0")/../harness/lib.sh"
+. "$(dirname "$0")/../harness/shipped.sh"
 readme_dir=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$readme_dir/../.." && pwd)
 readme=$source_dir/README.md
@@ -224,9 +225,10 @@ paste_commands() {
 # Sets prompt to the game's prompt and won to its last line after a win, and guesses to every
 # guess of its range, a line each, which wins a game whatever the secret.
 game_texts() {
-  [ -n "${GUESS_TEXTS-}" ] || fail "GUESS_TEXTS names no program that prints the game's texts"
-  prompt=$("$GUESS_TEXTS" prompt) && won=$("$GUESS_TEXTS" won) ||
-    fail "$GUESS_TEXTS does not print the game's texts"
+  game_text prompt
+  prompt=$text
+  game_text won
+  won=$text
   # shellcheck disable=SC2046 # split into the numbers on purpose
   set -- $(printf '%s' "$prompt" | tr -c '0-9' ' ')
   # shellcheck disable=SC2034 # for the tests
