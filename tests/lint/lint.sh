@@ -86,17 +86,23 @@ check_starts() {
   done
 }
 
+processors=$(nproc 2>/dev/null || echo 1)
+
 # The file that the run named $1 reports on the file $2 in.
 report_of() {
   echo "$scratch/$1.${2//\//_}"
 }
 
-# Runs the command "${@:2}" on each file of found, side by side, a run named $1 with a report
-# of each file's output and errors, and its exit status beside it.
+# Runs the command "${@:2}" on each file of found, side by side, as many at once as the machine
+# has processors, a run named $1 with a report of each file's output and errors, and its exit
+# status beside it.
 start_on_each() {
   local name=$1 file
   shift
   for file in "${found[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$processors" ]; do
+      wait -n
+    done
     {
       "$@" "$file" >"$(report_of "$name" "$file")" 2>&1
       echo $? >"$(report_of "$name" "$file").status"
@@ -150,42 +156,36 @@ case $linter in
       done < <("$mingw_cxx" -std=c++20 -E -x c++ -v /dev/null 2>&1 |
         sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s|^ \(.*/c++.*\)|\1|p')
     fi
-    # Each source in a clang-tidy of its own, as many side by side as the machine has processors:
-    # it is the suite's longest test, and ends it on a machine of many.
-    jobs=$(nproc 2>/dev/null || echo 1)
-    checked=0 running=0
+    # A Windows-only source is read with the Windows build's compile commands, or not at all.
+    all=${#found[@]} checkable=()
     for file in "${found[@]}"; do
-      report="$scratch/${file//\//_}"
-      if [[ $file == *-win32.cpp ]]; then
-        if [[ " ${windows[*]} " != *" $file "* ]]; then
-          lack "$file: no compile commands for it in $build_dir/windows, where the Windows" \
-            "build is made with MinGW-w64 (Debian: g++-mingw-w64-x86-64)"
-          continue
-        fi
-        how=(-p "$build_dir/windows" "${mingw_includes[@]}" "$file")
-      elif [[ " ${native[*]} " == *" $file "* ]]; then
-        how=(-p "$build_dir" "$file")
+      if [[ $file == *-win32.cpp && " ${windows[*]} " != *" $file "* ]]; then
+        lack "$file: no compile commands for it in $build_dir/windows, where the Windows" \
+          "build is made with MinGW-w64 (Debian: g++-mingw-w64-x86-64)"
+        continue
+      fi
+      checkable+=("$file")
+    done
+    found=("${checkable[@]}")
+    # A source with the compile commands of the build that compiles it, else with the flags of the
+    # project's C++.
+    tidy_source() {
+      if [[ $1 == *-win32.cpp ]]; then
+        tidy -p "$build_dir/windows" "${mingw_includes[@]}" "$1"
+      elif [[ " ${native[*]} " == *" $1 "* ]]; then
+        tidy -p "$build_dir" "$1"
       else
-        how=("$file" "${unbuilt[@]}")
+        tidy "$1" "${unbuilt[@]}"
       fi
-      { tidy "${how[@]}" >"$report" 2>&1 || echo "$file" >>"$scratch/failed"; } &
-      checked=$((checked + 1)) running=$((running + 1))
-      if [ "$running" -ge "$jobs" ]; then
-        wait -n
-        running=$((running - 1))
-      fi
-    done
-    while [ "$running" -gt 0 ]; do
-      wait -n
-      running=$((running - 1))
-    done
-    echo "clang-tidy on $checked of ${#found[@]} sources"
+    }
+    # It is the suite's longest test, and ends the suite on a machine of many processors.
+    start_on_each tidy tidy_source
+    wait_on_each tidy
+    echo "clang-tidy on ${#found[@]} of $all sources"
     for file in "${found[@]}"; do
-      report="$scratch/${file//\//_}"
-      [ -f "$report" ] && grep -v 'warnings generated' "$report"
+      grep -v 'warnings generated' "$(report_of tidy "$file")"
     done
-    [ ! -f "$scratch/failed" ] ||
-      fault "clang-tidy reports the faults above, in $(sort "$scratch/failed" | tr '\n' ' ')"
+    [ "${#bad[@]}" = 0 ] || fault "clang-tidy reports the faults above, in ${bad[*]}"
     ;;
   shell)
     need shellcheck shellcheck "the shell scripts are not checked" || finish
