@@ -1,7 +1,6 @@
 #include "process.hpp"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,11 +50,6 @@ int ms_left(steady_clock::time_point deadline) {
       0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
-std::string overran() {
-  return "the program was still running " + std::to_string(child_deadline.count()) +
-         " s after it started";
-}
-
 // Waits until one of fds is ready; false when the deadline comes first.
 bool wait_ready(steady_clock::time_point deadline, pollfd* fds, nfds_t count) {
   for (;;) {
@@ -95,7 +89,7 @@ void wait_for_end(child& c) {
       return;
     }
     if (ms_left(c.deadline()) == 0) {
-      give_up(c, overran());
+      c.abandon(overran());
       while (waitid(P_PID, static_cast<id_t>(c.pid()), &info, WEXITED | WNOWAIT) == -1 &&
              errno == EINTR) {
       }
@@ -107,6 +101,11 @@ void wait_for_end(child& c) {
 }
 
 }  // namespace
+
+std::string overran() {
+  return "the program was still running " + std::to_string(child_deadline.count()) +
+         " s after it started";
+}
 
 void kill_and_reap::operator()(pid_t pid) const noexcept {
   // Nobody reaped it, so nobody wants it: a test that gave up early.
@@ -139,7 +138,7 @@ bool child::read_counted(int fd, std::string& text, std::size_t limit) {
   text.append(block, static_cast<std::size_t>(count));
   output_bytes_ += static_cast<std::size_t>(count);
   if (output_bytes_ > output_cap) {
-    give_up(*this, "the program wrote more than " + std::to_string(output_cap >> 20) + " MiB");
+    abandon("the program wrote more than " + std::to_string(output_cap >> 20) + " MiB");
     return false;
   }
   return true;
@@ -210,11 +209,11 @@ exit_status child::wait(rusage* usage) {
   return *ended_;
 }
 
-void give_up(child& c, std::string_view why) {
-  if (!c.killed()) {
+void child::abandon(std::string_view why) {
+  if (!killed_) {
     // Counted before the kill, while the child is still there to count.
-    ADD_FAILURE() << why << "; by then " << traffic(c) << "; it was killed";
-    c.kill();
+    fault_ = std::string(why) + "; by then " + traffic(*this) + "; it was killed";
+    kill();
   }
 }
 
@@ -257,10 +256,6 @@ child start(const start_options& how) {
   return child{std::move(pid), std::move(in[1]), std::move(out[0]), std::move(err[0])};
 }
 
-void send(child& c, std::string_view text) {
-  ASSERT_EQ(c.write_input(text), static_cast<ssize_t>(text.size()));
-}
-
 read_result try_read_until(child& c, std::string_view marker, steady_clock::time_point until) {
   for (;;) {
     const std::size_t at = c.unread().find(marker);
@@ -273,35 +268,19 @@ read_result try_read_until(child& c, std::string_view marker, steady_clock::time
   }
 }
 
-std::string read_until(child& c, std::string_view marker) {
-  read_result got = try_read_until(c, marker);
-  if (got.end == read_end::marker) {
-    return std::move(got.text);
-  }
-  const std::string wanted = testing::PrintToString(std::string(marker));
-  const std::string came =
-      "what came after the output taken before: " + testing::PrintToString(got.text.substr(0, 500));
-  if (got.end == read_end::output) {
-    ADD_FAILURE() << "the output ended before " << wanted << " came; " << came;
-  } else {
-    give_up(c, overran() + ", and " + wanted + " had not come; " + came);
-  }
-  return std::move(got.text);
-}
-
-std::string read_to_end(child& c) {
+std::string read_rest(child& c) {
   c.close_input();
   std::optional<read_end> end;
   while (!(end = c.read_more(steady_clock::time_point::max()))) {
   }
   if (*end == read_end::deadline) {
-    give_up(c, overran());
+    c.abandon(overran());
   }
   c.close_output();
   return c.take_unread();
 }
 
-exit_status reap(child& c, rusage* usage) {
+exit_status reap_child(child& c, rusage* usage) {
   if (c.ended()) {
     return *c.ended();
   }
@@ -311,21 +290,7 @@ exit_status reap(child& c, rusage* usage) {
   return c.wait(usage);
 }
 
-exit_status finish(child& c, rusage* usage) {
-  const exit_status ended = reap(c, usage);
-  if (!c.errors().empty()) {
-    ADD_FAILURE() << "the program wrote to standard error: "
-                  << testing::PrintToString(c.errors().substr(0, 2000));
-  }
-  return ended;
-}
-
-exit_status stop(child& c) {
-  c.kill();
-  return reap(c);
-}
-
-outcome run(const start_options& how, const input_source& input, std::size_t read_at_most) {
+outcome run_child(const start_options& how, const input_source& input, std::size_t read_at_most) {
   child c = start(how);
   outcome result;
   require(fcntl(c.input(), F_SETFL, O_NONBLOCK) == 0, "fcntl");
@@ -339,7 +304,7 @@ outcome run(const start_options& how, const input_source& input, std::size_t rea
     pollfd ready[3] = {
         {c.output(), POLLIN, 0}, {c.input(), POLLOUT, 0}, {c.errors_pipe(), POLLIN, 0}};
     if (!wait_ready(c.deadline(), ready, 3)) {
-      give_up(c, overran());
+      c.abandon(overran());
       break;
     }
     if (ready[2].revents != 0) {
@@ -361,18 +326,11 @@ outcome run(const start_options& how, const input_source& input, std::size_t rea
       }
     }
   }
-  result.status = finish(c, &result.usage);
+  result.status = reap_child(c, &result.usage);
   result.took_all = input(c.fed()).empty();
+  result.errors = c.errors();
+  result.fault = c.take_fault();
   return result;
-}
-
-outcome run(const start_options& how, std::string_view input) {
-  return run(how, [input](std::size_t at) { return input.substr(std::min(at, input.size())); });
-}
-
-const std::string& game_path() {
-  static const std::string path = GUESS_PATH;
-  return path;
 }
 
 std::FILE* file_holding(std::string_view bytes) {

@@ -9,15 +9,19 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "launch.hpp"
 #include "owned.hpp"
 
-// Every child is killed, and the test fails, when it is still running this
+// Driving a program through its standard streams, with no test framework: a
+// child that misbehaves is killed, and why is kept on it for its user to
+// report (take_fault). A system call that fails throws std::runtime_error.
+
+// Every child is killed, with that as its fault, when it is still running this
 // long after it started or has written more than this much: a game that loops
 // must neither hang the suite nor fill its memory.
 inline constexpr std::chrono::seconds child_deadline{60};
@@ -52,7 +56,7 @@ using owned_process = owned<kill_and_reap>;
 // process or a descriptor behind, however it ends. Moved, never copied.
 //
 // It keeps the account of the child's traffic, so its streams are read and
-// written here; the functions after it build the tests' steps on these.
+// written here; the functions after it build the steps of a run on these.
 class child {
  public:
   child() = default;
@@ -71,7 +75,7 @@ class child {
   [[nodiscard]] int input() const { return input_.get(); }
   [[nodiscard]] int output() const { return output_.get(); }
   [[nodiscard]] int errors_pipe() const { return errors_pipe_.get(); }
-  // When the child is killed, and the test fails, if it is still running.
+  // When the child is killed, with that as its fault, if it is still running.
   [[nodiscard]] std::chrono::steady_clock::time_point deadline() const { return deadline_; }
   // All that the child has written to its standard error so far.
   [[nodiscard]] const std::string& errors() const { return errors_; }
@@ -93,7 +97,7 @@ class child {
 
   // Reads once from the child's output, which poll found ready, at most limit
   // bytes onto the end of text; false at the end of the output, or when the
-  // child has written too much and was killed, with the test failed.
+  // child has written too much and was killed, with that as its fault.
   bool read_output(std::string& text, std::size_t limit = 65536);
 
   // Reads once from the child's standard error, which poll found ready, onto
@@ -105,8 +109,8 @@ class child {
 
   // Waits for output until until, or the child's deadline if that is earlier,
   // taking standard error on the way, and reads it onto what is held unread:
-  // nothing when it read some, else why it read none. Never fails the test for
-  // the deadline.
+  // nothing when it read some, else why it read none. The deadline is no
+  // fault here.
   std::optional<read_end> read_more(std::chrono::steady_clock::time_point until);
 
   // Output read and not yet handed out.
@@ -118,6 +122,15 @@ class child {
   // Kills the child with SIGKILL, unless it was killed or reaped already;
   // killed() is true from then on.
   void kill();
+
+  // Kills the child for a fault, unless it was killed already, and keeps why,
+  // with how much it had taken and written by then, as its fault: once,
+  // however often it is called.
+  void abandon(std::string_view why);
+
+  // The fault the child was killed for, handed out once: empty when it had
+  // none, or once it was taken.
+  std::string take_fault() { return std::exchange(fault_, {}); }
 
   // Reaps the child, which has ended or will, and closes standard error:
   // how it ended. When usage is given, fills it with what the child used.
@@ -141,22 +154,17 @@ class child {
   bool killed_ = false;
   std::optional<exit_status> ended_;
   long long write_calls_ = -1;
+  std::string fault_;
 };
 
 // "exited with status 0", or "ended by signal 11 (Segmentation fault)".
 std::string describe_status(const exit_status& s);
-inline void PrintTo(const exit_status& s, std::ostream* out) { *out << describe_status(s); }
+
+// The fault of a child still running at its deadline.
+std::string overran();
 
 // Starts a program with pipes on its standard streams, or at a terminal.
 child start(const start_options& how);
-
-// Fails the test and kills the child, which ends its output and its input;
-// once, however often it is called. The failure tells why, and how much the
-// child had taken and written by then.
-void give_up(child& c, std::string_view why);
-
-// Writes text to the child's standard input whole; fails the test otherwise.
-void send(child& c, std::string_view text);
 
 // What a read up to a marker got, and why it stopped.
 struct read_result {
@@ -167,32 +175,22 @@ struct read_result {
 
 // Reads from the child until the marker arrives, the output ends, or the
 // deadline passes, whichever comes first; the deadline is the child's own
-// unless an earlier one is given. It never fails the test, and leaves the
-// child running: the caller decides what an end without the marker means.
+// unless an earlier one is given. It leaves the child running: the caller
+// decides what an end without the marker means.
 read_result try_read_until(
     child& c, std::string_view marker,
     std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
 
-// As try_read_until, returning the text; fails the test if the output ends
-// first, and kills the child too if its deadline comes first.
-std::string read_until(child& c, std::string_view marker);
+// Reads the child's output to its end, closes the pipes and returns it; kills
+// the child at its deadline.
+std::string read_rest(child& c);
 
-// Reads the child's output to its end, closes the pipes and returns it.
-std::string read_to_end(child& c);
-
-// Waits for the child and returns how it ended. Fails the test if the child wrote to its standard
-// error. When usage is given, fills it with what the child used: its peak memory, for one. The peak
-// counts the test's own pages the child was forked with, so fork it while the test holds little.
-exit_status finish(child& c, rusage* usage = nullptr);
-
-// Waits for the child and returns how it ended, taking what waits on its
-// standard error into c.errors() without judging it: for a child whose errors
-// are expected, such as a program that cannot start. finish is reap and the
-// check that the errors are empty.
-exit_status reap(child& c, rusage* usage = nullptr);
-
-// Kills the child, unless it was reaped already, and reaps it; how it ended.
-exit_status stop(child& c);
+// Waits for the child, killing it at its deadline, and returns how it ended,
+// taking what waits on its standard error into c.errors() without judging it.
+// When usage is given, fills it with what the child used: its peak memory, for
+// one. The peak counts the caller's own pages the child was forked with, so
+// fork it while the caller holds little.
+exit_status reap_child(child& c, rusage* usage = nullptr);
 
 // The input of a run, handed out on demand: the bytes from offset at on that
 // lie together in memory, empty at the end. A huge input need never be held
@@ -207,19 +205,17 @@ struct outcome {
   // The child took its input to the end, rather than leaving part of it.
   bool took_all = false;
   rusage usage{};
+  // All that the child wrote to its standard error.
+  std::string errors;
+  // What it was killed for, as child::take_fault; empty when nothing.
+  std::string fault;
 };
 
 // Runs a program to its end, feeding it input and reading its output at once,
-// so that neither pipe fills up and blocks the other. The test stops reading,
-// and closes the pipe, after read_at_most bytes.
-outcome run(const start_options& how, const input_source& input,
-            std::size_t read_at_most = read_all);
-
-// Runs a program to its end with input on its standard input.
-outcome run(const start_options& how, std::string_view input);
-
-// The path of the native game, passed to the tests by the build.
-const std::string& game_path();
+// so that neither pipe fills up and blocks the other. It stops reading, and
+// closes the pipe, after read_at_most bytes.
+outcome run_child(const start_options& how, const input_source& input,
+                  std::size_t read_at_most = read_all);
 
 // A temporary file holding bytes, positioned at its start, for input_fd; null
 // when it cannot be made.
