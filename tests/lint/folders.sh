@@ -37,7 +37,7 @@ fixture=$here/fixtures/folders
 forbidden "$fixture" >"$scratch/fixture"
 found=$(cat "$scratch/fixture")
 for planted in src/game/reach.cpp fuzz/reach.cpp bench/reach.cpp bench/CMakeLists.txt \
-  support/gtest.hpp; do
+  fuzz/CMakeLists.txt support/gtest.hpp; do
   grep -q "^$planted " <<<"$found" ||
     fault "folders.sh passes $planted of $fixture, whose reach it must find: it would pass" \
       "that reach in any file"

@@ -19,7 +19,7 @@ cd "${1:-$(dirname "$0")/../..}" || exit 2
 
 # Each reach of a file into another folder than its own, as --files prints it.
 reaches() {
-  local file name dir found
+  local file name dir source found
   find . \( -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
     -o -path ./tests/lint/fixtures \) -prune -o -type f -print | sed 's|^\./||' | sort |
     while IFS= read -r file; do
@@ -37,13 +37,21 @@ reaches() {
             done
           ;;
         CMakeLists.txt | *.cmake | */CMakeLists.txt)
-          # Paths from the top: ${PROJECT_SOURCE_DIR}/..., ${CMAKE_SOURCE_DIR}/..., and in a
-          # CMake file of the top itself, a path relative to it. Comments are left out.
+          # Paths from the top (${PROJECT_SOURCE_DIR}/..., ${CMAKE_SOURCE_DIR}/...), from the
+          # file's own folder (${CMAKE_CURRENT_LIST_DIR}/..., ../...), from the folder whose
+          # CMakeLists.txt reads it (${CMAKE_CURRENT_SOURCE_DIR}/...: its own, or for a *.cmake
+          # file the top's, which includes those of cmake/), and in a CMake file of the top, any
+          # path relative to it. Comments are left out.
+          dir=$(dirname "$file") source=.
+          [[ $file != *.cmake ]] && source=$dir
           sed 's/#.*//' "$file" | grep -oE '[^][:space:]()"]+' |
             sed -n -e 's#^\${\(PROJECT\|CMAKE\)_SOURCE_DIR}/##p' \
-              -e "$([ "$(dirname "$file")" = . ] && echo 's#^\([A-Za-z]\)#\1#p')" |
+              -e "s#^\${CMAKE_CURRENT_LIST_DIR}/#$dir/#p" -e "s#^\.\./#$dir/../#p" \
+              -e "s#^\${CMAKE_CURRENT_SOURCE_DIR}/#$source/#p" \
+              -e "$([ "$dir" = . ] && echo 's#^\([A-Za-z]\)#\1#p')" |
             while IFS= read -r name; do
-              [ -e "${name%%/*}" ] && [ -d "${name%%/*}" ] && echo "builds $file $name"
+              name=$(realpath -m --relative-to=. "$name")
+              [ -d "${name%%/*}" ] && echo "builds $file $name"
             done
           ;;
       esac
