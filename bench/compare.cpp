@@ -53,7 +53,7 @@
 #include <vector>
 
 #include "figures.hpp"
-#include "harness/launch.hpp"
+#include "support/launch.hpp"
 
 namespace {
 

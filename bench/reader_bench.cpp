@@ -10,7 +10,7 @@
 
 #include "console/console_block.hpp"
 #include "console/reader.hpp"
-#include "harness/chunked_input.hpp"
+#include "support/chunked_input.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/reader.hpp"
-#include "harness/chunked_input.hpp"
-#include "reference_reader.hpp"
+#include "support/chunked_input.hpp"
+#include "support/reference_reader.hpp"
 
 // Each input is a plan of chunks, then the text:
 //   byte 0        how many chunk sizes follow, modulo 8 (none: the text at once)

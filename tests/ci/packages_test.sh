@@ -16,7 +16,7 @@ listed=$(readme_packages README.md '^## Test$')
 
 # FILE:PACKAGE, a line for each package named. lib_test.sh's are made up, to test need itself.
 word='[a-z0-9][a-z0-9+.-]*'
-files=$(find CMakeLists.txt .ci bench cmake fuzz packaging src tests -type f \
+files=$(find CMakeLists.txt .ci bench cmake fuzz packaging src support tests -type f \
   ! -path tests/harness/lib_test.sh | sort)
 # shellcheck disable=SC2086 # the files' names hold no blank
 shell_files=$(awk 'FNR == 1 && /^(#!\/bin\/(ba)?sh$|# shellcheck shell=)/ { print FILENAME }

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "console/console_block.hpp"
-#include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
+#include "support/proc.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/chunked_input.hpp"
+#include "support/chunked_input.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/reference_reader.hpp"
+#include "support/reference_reader.hpp"
 #include "texts.hpp"
 
 namespace {

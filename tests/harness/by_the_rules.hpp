@@ -1,7 +1,7 @@
 #pragma once
 
 // What the game writes by the rules of reading that the reference reader keeps
-// (fuzz/reference_reader.hpp), the one model of them that the fuzzer holds the game's reader to.
+// (support/reference_reader.hpp), the one model of them that the fuzzer holds the game's reader to.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The owned descriptor, let go of once, by its last owner.
 
-#include "owned.hpp"
+#include "support/owned.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The readers of /proc, on text as the kernel writes it.
 
-#include "proc.hpp"
+#include "support/proc.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "proc.hpp"
 #include "skip.hpp"
+#include "support/proc.hpp"
 
 namespace {
 

@@ -135,7 +135,7 @@ case $linter in
     # know.
     tidy() { clang-tidy --quiet --extra-arg=-Wno-ignored-optimization-argument "$@"; }
     # A source that no build here compiles.
-    unbuilt=(-- -std=c++20 -Isrc -Itests)
+    unbuilt=(-- -std=c++20 -I. -Isrc -Itests)
     rejects "$fixtures/tidy_finding.cpp" tidy "$fixtures/tidy_finding.cpp" "${unbuilt[@]}"
     files_in '\.cpp$'
     # The sources that a build compiles, from its compile commands.

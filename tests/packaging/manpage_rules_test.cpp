@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/reader.hpp"
-#include "harness/chunked_input.hpp"
 #include "harness/document_text.hpp"
 #include "harness/roff.hpp"
+#include "support/chunked_input.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/launch.hpp"
+#include "support/launch.hpp"
 
 // The options that start command, a Windows program and its arguments, under
 // Wine. Debian's Wine has no preloader to keep the page at 0x7ffe0000 that

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "harness/document_text.hpp"
-#include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"
 #include "harness/transcripts.hpp"
+#include "support/proc.hpp"
 #include "wine.hpp"
 
 namespace {

@@ -106,13 +106,16 @@ pid_t start_child(const start_options& how, standard_streams streams, int* termi
   if (terminal != nullptr) {
     pid = forkpty(terminal, nullptr, nullptr, nullptr);
   } else if (how.borrow_memory && !how.traced) {
-    // The child only sets up its streams and executes, with what was made above.
-    pid = vfork();
+    // The child only sets up its streams and executes, with what was made above,
+    // so it cannot stall the parent, as clang's analyzer fears of a vfork.
+    pid = vfork();  // NOLINT(clang-analyzer-security.insecureAPI.vfork)
   } else {
     pid = fork();
   }
   if (pid == 0) {
-    // exec_child makes system calls alone, and ends in execve or _exit.
+    // exec_child makes system calls alone, and ends in execve or _exit, which
+    // the analyzer cannot see through the call.
+    // NOLINTNEXTLINE(clang-analyzer-unix.Vfork)
     exec_child(how, command_list.data(), how.pin_stack ? environment_list.data() : environ,
                streams);
   }

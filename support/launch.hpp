@@ -1,7 +1,8 @@
 #pragma once
 
-// Starting a program, with no test framework: the tests' process helpers and
-// the benchmark's harness both start their children here.
+// Starting a program, with no test framework: the process driver
+// (process.hpp), which the tests play through, and the benchmark's harness
+// both start their children here.
 
 #include <sys/types.h>
 
