@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "launch.hpp"
+#include "harness/launch.hpp"
 
 // Options that start the native game with its stack pinned where its secret is secret: the
 // first of the depths 16 bytes apart that gives it. The secrets of the depths tried are kept for

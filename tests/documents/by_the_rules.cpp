@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/reference_reader.hpp"
-#include "texts.hpp"
+#include "cases/texts.hpp"
 
 namespace {
 

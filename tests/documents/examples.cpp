@@ -7,7 +7,7 @@
 
 #include "document_text.hpp"
 #include "shell_words.hpp"
-#include "texts.hpp"
+#include "cases/texts.hpp"
 
 namespace {
 

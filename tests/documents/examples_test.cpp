@@ -12,7 +12,7 @@
 
 #include "by_the_rules.hpp"
 #include "document_text.hpp"
-#include "texts.hpp"
+#include "cases/texts.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "console/reader.hpp"
 #include "harness/chunked_input.hpp"
-#include "harness/document_text.hpp"
-#include "harness/roff.hpp"
+#include "document_text.hpp"
+#include "roff.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "harness/process.hpp"
-#include "harness/transcripts.hpp"
+#include "cases/transcripts.hpp"
 
 // Whatever arrives on standard input and whatever becomes of standard output,
 // the game ends as its rules say, never hangs, and stays small.

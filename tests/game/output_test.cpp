@@ -10,8 +10,8 @@
 #include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
-#include "harness/texts.hpp"
-#include "harness/transcripts.hpp"
+#include "cases/texts.hpp"
+#include "cases/transcripts.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "console/stdio-win32.hpp"
 #include "game/secret.hpp"
 #include "game/state.hpp"
-#include "harness/secret_sample.hpp"
+#include "cases/secret_sample.hpp"
 
 namespace {
 

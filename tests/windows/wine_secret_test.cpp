@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "harness/process.hpp"
-#include "harness/secret_sample.hpp"
-#include "harness/secret_spread.hpp"
+#include "cases/secret_sample.hpp"
+#include "cases/secret_spread.hpp"
 #include "wine.hpp"
 
 namespace {
