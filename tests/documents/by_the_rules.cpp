@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/reference_reader.hpp"
 #include "cases/texts.hpp"
+#include "fuzz/reference_reader.hpp"
 
 namespace {
 

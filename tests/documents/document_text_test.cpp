@@ -3,7 +3,6 @@
 #include "document_text.hpp"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstdio>

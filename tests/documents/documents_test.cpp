@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "by_the_rules.hpp"
+#include "cases/secret_depth.hpp"
 #include "document_text.hpp"
 #include "examples.hpp"
 #include "harness/process.hpp"
-#include "cases/secret_depth.hpp"
 #include "harness/skip.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/reader.hpp"
-#include "harness/chunked_input.hpp"
 #include "document_text.hpp"
+#include "harness/chunked_input.hpp"
 #include "roff.hpp"
 
 namespace {

@@ -20,17 +20,12 @@ const struct {
   std::string_view heading;
   std::optional<std::string> section;
 } section_cases[] = {
-    {"a section ends at the next of its level",
-     "## Play",
+    {"a section ends at the next of its level", "## Play",
      "## Play\n\nType a number.\n\n### At a terminal\n\nCtrl-D.\n\n"},
-    {"one below ends at its own level",
-     "### At a terminal",
-     "### At a terminal\n\nCtrl-D.\n\n"},
-    {"a heading in a fenced block is none",
-     "## Windows",
+    {"one below ends at its own level", "### At a terminal", "### At a terminal\n\nCtrl-D.\n\n"},
+    {"a heading in a fenced block is none", "## Windows",
      "## Windows\n\n```sh\n## not a heading in a block\n```\n\nUnder Wine.\n"},
-    {"a heading is a whole line; a hash with no blank after it is text",
-     "## Windowsill",
+    {"a heading is a whole line; a hash with no blank after it is text", "## Windowsill",
      "## Windowsill\n\nAnother.\n#hashtag, no heading\n"},
     {"a section of the top level runs to the next of that level", "# Last", "# Last\n"},
     {"no such heading", "## Test", std::nullopt},

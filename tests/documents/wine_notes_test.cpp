@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "control_keys.hpp"
-#include "document_text.hpp"
-#include "sections.hpp"
-#include "harness/proc.hpp"
-#include "harness/process.hpp"
 #include "cases/texts.hpp"
 #include "cases/transcripts.hpp"
+#include "control_keys.hpp"
+#include "document_text.hpp"
+#include "harness/proc.hpp"
+#include "harness/process.hpp"
+#include "sections.hpp"
 #include "windows/wine.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "harness/process.hpp"
 #include "cases/transcript_test.hpp"
 #include "cases/transcripts.hpp"
+#include "harness/process.hpp"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "cases/texts.hpp"
+#include "cases/transcripts.hpp"
 #include "console/console_block.hpp"
 #include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
-#include "cases/texts.hpp"
-#include "cases/transcripts.hpp"
 
 namespace {
 

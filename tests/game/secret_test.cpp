@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "cases/halving_player.hpp"
-#include "harness/process.hpp"
 #include "cases/secret_sample.hpp"
 #include "cases/secret_spread.hpp"
-#include "harness/skip.hpp"
 #include "cases/transcripts.hpp"
+#include "harness/process.hpp"
+#include "harness/skip.hpp"
 
 namespace {
 

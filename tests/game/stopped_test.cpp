@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "cases/texts.hpp"
+#include "cases/transcripts.hpp"
 #include "console/console_block.hpp"
 #include "harness/proc.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
-#include "cases/texts.hpp"
-#include "cases/transcripts.hpp"
 
 // A game stopped and continued, as by a shell's job control, while it waits
 // in a write or a read: the call comes back cut short, and the game goes on

@@ -3,7 +3,7 @@
 # documents (the README, the manual page, the package's description) say of it. Sourced after
 # lib.sh, whose fault and fail they report by; the README is read by the one reader of it,
 # documents/readme_reader.sh, sourced here.
-# shellcheck source=SCRIPTDIR/../documents/readme_reader.sh
+# shellcheck source=SCRIPTDIR/../documents/readme_reader.sh disable=SC2154 # lib.sh, sourced first, sets tests_dir
 . "$tests_dir/documents/readme_reader.sh"
 
 # Sets text to the game's text named $1 (prompt, higher, lower, won), as texts_print, which is

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "cases/halving_player.hpp"
-#include "harness/process.hpp"
 #include "cases/texts.hpp"
 #include "cases/transcript_test.hpp"
 #include "cases/transcripts.hpp"
+#include "harness/process.hpp"
 
 namespace {
 
