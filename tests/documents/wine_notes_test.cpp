@@ -178,12 +178,16 @@ TEST(Wine, DocumentsNameWhatItsServerLeavesInTmp) {
                 static_cast<unsigned long long>(place.st_dev),
                 static_cast<unsigned long long>(place.st_ino));
   const std::string at_prefix = std::string("WINEPREFIX=") + prefix;
-  child server = start({.command = {"/usr/bin/env", at_prefix, WINESERVER, "-f", "-p"}});
+  // Wine keeps its servers' folders in TMPDIR where that is set; the documents speak of a user
+  // who has not set it, as the suite may have.
+  child server =
+      start({.command = {"/usr/bin/env", "-u", "TMPDIR", at_prefix, WINESERVER, "-f", "-p"}});
   std::string folder;
   for (int tries = 0; tries < 1000 && (folder = server_folder(name)).empty(); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const outcome killed = run({.command = {"/usr/bin/env", at_prefix, WINESERVER, "-k"}}, "");
+  const outcome killed =
+      run({.command = {"/usr/bin/env", "-u", "TMPDIR", at_prefix, WINESERVER, "-k"}}, "");
   EXPECT_EQ(killed.status, 0) << "wineserver -k";
   (void)reap(server);
   std::vector<std::string> left;
