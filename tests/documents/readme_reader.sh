@@ -24,11 +24,12 @@ readme_part() {
     "$1"
 }
 
-# Prints the packages that the README $1's section $2 (an awk pattern of its heading) installs, a
-# line each: the words after `apt-get install` and its options in the first command block of
-# that section that has one, to the block's end. An install in the text outside a block is not it.
+# Prints the packages that the README $1's section under the heading $2 (as readme_section takes
+# it) installs, a line each: the words after `apt-get install` and its options in the first
+# command block of that section that has one, to the block's end. An install in the text outside
+# a block is not it.
 readme_packages() {
-  readme_part "$1" "$2" | awk '
+  readme_section "$1" "$2" | awk '
     /^```/ { if (on) exit; block = !block; next }
     block && !on && /apt-get install/ { on = 1; sub(/.*apt-get install/, "") }
     on { for (i = 1; i <= NF; i++) if ($i !~ /^-/ && $i != "\\") print $i }'

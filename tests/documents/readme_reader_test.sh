@@ -64,8 +64,8 @@ a section past another fence|readme_section $fixtures/README.md '## Install'|0|#
 no such section|readme_section $fixtures/README.md '## Windows'|0|
 a part of the README|readme_part $fixtures/README.md '^## Install'|0|## Install\n\nInstall it:\n    cmake --install build\nand undo it:\n    xargs rm\n\n~~~
 a part that stops|readme_part $fixtures/README.md '^## Install' xargs|0|## Install\n\nInstall it:\n    cmake --install build\nand undo it:
-the Test section's packages|readme_packages $fixtures/README.md '^## Test$'|0|alpha\nbeta\ngamma\ndelta\nepsilon
-a section without a block that installs|readme_packages $fixtures/README.md '^## Play$'|0|
+the Test section's packages|readme_packages $fixtures/README.md '## Test'|0|alpha\nbeta\ngamma\ndelta\nepsilon
+a section without a block that installs|readme_packages $fixtures/README.md '## Play'|0|
 the commands of the blocks|readme_commands $fixtures/README.md|0|Play\t1\t8\tguess\nTest\t2\t21\tsudo apt-get install --no-upgrade -y alpha beta   gamma delta   epsilon\nTest\t3\t28\tsudo apt-get install -y later-block
 the commands in backquotes|readme_spans $fixtures/README.md 'apt-get install'|0|Play\t5\tsudo apt-get install --no-upgrade -y cmake play-only\nTest\t18\tsudo apt-get install prose-only
 no command in backquotes|readme_spans $fixtures/README.md '^make'|0|
