@@ -8,11 +8,11 @@ set -u
 . "$(dirname "$0")/proofs.sh"
 build=$1 ctest=$2
 
-# The linters, packaging's scripts (packaging.NAME, where its GoogleTest cases are
-# packaging.Suite.Case) and CI's script run no instrumented code, so they are left out here, and
-# so is the spread of the secret: the same few lines 11,500 times over, at some 20 ms a game under
-# the sanitizers.
-left_out='^(lint\..*|packaging\.[a-z_]+|ci\..*|game\.Secret\.EveryNumberComesUpAboutEquallyOften)$'
+# The linters, the scripts of packaging/ and documents/ (NAME, where their GoogleTest cases are
+# Suite.Case) and CI's script run no instrumented code, so they are left out here, and so is the
+# spread of the secret: the same few lines 11,500 times over, at some 20 ms a game under the
+# sanitizers.
+left_out='^(lint\..*|packaging\.[a-z_]+|documents\.[a-z_]+|ci\..*|game\.Secret\.EveryNumberComesUpAboutEquallyOften)$'
 
 # The programs of this build that its suite runs, as ctest names them, quoted where a path holds
 # a blank. The scripts among them hold no code to instrument, and the tools outside the build

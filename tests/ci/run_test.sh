@@ -14,7 +14,7 @@ source_dir=$1 work=$2 cmake=$3
 here=$(cd "$(dirname "$0")" && pwd)
 readme=$source_dir/README.md
 
-packages=$(readme_packages "$readme" '^## Test$')
+packages=$(readme_packages "$readme" '## Test')
 [ -n "$packages" ] || fail "$readme's Test section has no block with an apt-get install"
 # Called installed: the first and the last, where a reading that stops early or starts late shows.
 installed="$(printf '%s\n' "$packages" | head -n 1) $(printf '%s\n' "$packages" | tail -n 1)"

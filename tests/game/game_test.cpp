@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "cases/transcript_test.hpp"
+#include "cases/transcripts.hpp"
 #include "harness/process.hpp"
-#include "harness/transcript_test.hpp"
-#include "harness/transcripts.hpp"
 
 namespace {
 

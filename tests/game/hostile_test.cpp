@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "cases/transcripts.hpp"
 #include "harness/process.hpp"
-#include "harness/transcripts.hpp"
 
 // Whatever arrives on standard input and whatever becomes of standard output,
 // the game ends as its rules say, never hangs, and stays small.

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "cases/texts.hpp"
+#include "cases/transcripts.hpp"
 #include "console/console_block.hpp"
 #include "harness/process.hpp"
 #include "harness/skip.hpp"
-#include "harness/texts.hpp"
-#include "harness/transcripts.hpp"
 #include "support/proc.hpp"
 
 namespace {

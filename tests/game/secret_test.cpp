@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "harness/halving_player.hpp"
+#include "cases/halving_player.hpp"
+#include "cases/secret_sample.hpp"
+#include "cases/secret_spread.hpp"
+#include "cases/transcripts.hpp"
 #include "harness/process.hpp"
-#include "harness/secret_sample.hpp"
-#include "harness/secret_spread.hpp"
 #include "harness/skip.hpp"
-#include "harness/transcripts.hpp"
 
 namespace {
 

@@ -1,7 +1,10 @@
 # shellcheck shell=sh
 # The checks of what is shipped: the game as an install or a package holds it, and what its
 # documents (the README, the manual page, the package's description) say of it. Sourced after
-# lib.sh, whose fault and fail they report by.
+# lib.sh, whose fault and fail they report by; the README is read by the one reader of it,
+# documents/readme_reader.sh, sourced here.
+# shellcheck source=SCRIPTDIR/../documents/readme_reader.sh disable=SC2154 # lib.sh, sourced first, sets tests_dir
+. "$tests_dir/documents/readme_reader.sh"
 
 # Sets text to the game's text named $1 (prompt, higher, lower, won), as texts_print, which is
 # built from the game's own texts, prints it; the test's environment names it in GUESS_TEXTS.
@@ -84,13 +87,6 @@ page_date() {
   sed -n 's/^\.TH [^ ]* [^ ]* \([^ ]*\) .*/\1/p' "$1"
 }
 
-# Prints the part of the README $1 from the first line that matches the awk pattern $2 up to the
-# next heading, or to the first line after it that matches $3 when that is given.
-readme_part() {
-  awk -v start="$2" -v stop="${3:-^#}" 'on && (/^#/ || $0 ~ stop) { exit } $0 ~ start { on = 1 } on' \
-    "$1"
-}
-
 # Prints the game's absolute paths, each ending in /guess, that the text $1 gives; not those below
 # ~ or any other folder named by a variable, nor its files' (guess.6.gz), whose names go on.
 game_paths() {
@@ -120,14 +116,4 @@ check_package_named() {
     [ "$(plain_path "$file" | sed "${4:-}")" = "$made" ] ||
       fault "$1 gives the package $file; '$pack_line' makes $made"
   done
-}
-
-# Prints the packages that the README $1's section $2 (an awk pattern of its heading) installs, a
-# line each: the words after `apt-get install` and its options in the first command block of
-# that section that has one, to the block's end. An install in the text outside a block is not it.
-readme_packages() {
-  readme_part "$1" "$2" | awk '
-    /^```/ { if (on) exit; block = !block; next }
-    block && !on && /apt-get install/ { on = 1; sub(/.*apt-get install/, "") }
-    on { for (i = 1; i <= NF; i++) if ($i !~ /^-/ && $i != "\\") print $i }'
 }

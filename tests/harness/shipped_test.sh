@@ -40,38 +40,6 @@ END
 sed '5s/  Mon.*/  /' "$fixtures/changelog" >"$fixtures/undated_changelog"
 printf '.TH GUESS 6 2027-02-28 "guess 1.0.0" "Games"\n.SH NAME\n' >"$fixtures/guess.6"
 
-# A README with an install in its text and two in blocks of its Test section, the first over
-# three lines.
-cat >"$fixtures/README.md" <<'END'
-# game
-
-## Play
-
-Here: `sudo apt-get install --no-upgrade -y cmake play-only`; then play.
-
-## Test
-
-Say `sudo apt-get install prose-only` first, or:
-
-```sh
-sudo apt-get install --no-upgrade -y alpha beta \
-  gamma delta \
-  epsilon
-```
-```sh
-sudo apt-get install -y later-block
-```
-
-## Install
-
-Install it:
-    cmake --install build
-and undo it:
-    xargs rm
-
-## Licence
-END
-
 # Lines of a README on the Debian package: the command that packs it, and the package named in
 # its folder, elsewhere, by another name, and as it is on amd64 only.
 pack='cmake -S . -B build-deb && (cd build-deb && cpack -G DEB)'
@@ -103,8 +71,6 @@ the newest entry's date in UTC|export TZ='<+14>-14'; release_date $fixtures/chan
 an epoch that is no time|release_date $fixtures/changelog soon; echo on|1|*FAIL: SOURCE_DATE_EPOCH 'soon' is not a time
 a newest entry without a date|release_date $fixtures/undated_changelog ''; echo on|1|FAIL: the newest entry of */undated_changelog carries no date: ''
 the page's date|page_date $fixtures/guess.6|0|2027-02-28
-a part of the README|readme_part $fixtures/README.md '^## Install'|0|## Install\n\nInstall it:\n    cmake --install build\nand undo it:\n    xargs rm\n
-a part that stops|readme_part $fixtures/README.md '^## Install' xargs|0|## Install\n\nInstall it:\n    cmake --install build\nand undo it:
 the game's absolute paths|game_paths 'in /usr/games/guess and /usr/local/bin/guess, not ~/bin/guess, $HOME/bin/guess, ${prefix}/bin/guess, build/guess or /usr/games/guessing; /usr/games/guess.'|0|/usr/games/guess\n/usr/local/bin/guess
 a file of the game's is no path of it|game_paths 'the page /usr/share/man/man6/guess.6.gz of /usr/games/guess, and /usr/games/guess-data/x'|0|/usr/games/guess
 a path without its ./ steps|plain_path ./build-deb/././x/./y.deb|0|build-deb/x/y.deb
@@ -114,8 +80,6 @@ the package by another name|check_package_named README "$(cat $fixtures/deb_misn
 no package|check_package_named README "$(head -n 1 $fixtures/deb_right)" /b/build-deb/guess_1.0.0-1_amd64.deb; finish|1|FAIL: README names no .deb file after its line 'cmake -S . -B build-deb && (cd build-deb && cpack -G DEB)'
 a package packed in a folder of its own|check_package_named README '(cd build-win && cpack -G ZIP -B out) then build-win/out/g-win64.zip' /b/out/g-win64.zip; finish|0|
 a package named for this machine|check_package_named README "$(cat $fixtures/deb_right)" /b/guess_1.0.0-1_arm64.deb 's/_amd64\.deb$/_arm64.deb/'; finish|0|
-the Test section's packages|readme_packages $fixtures/README.md '^## Test$'|0|alpha\nbeta\ngamma\ndelta\nepsilon
-a section without a block that installs|readme_packages $fixtures/README.md '^## Play$'|0|
 END
 [ "$failed" = 0 ] && echo "shipped.sh notes each fault it is there for, and passes what is right"
 exit "$failed"

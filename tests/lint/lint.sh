@@ -1,6 +1,7 @@
 #!/bin/bash
 # Usage: lint.sh format|tidy|shell|python|cmake|names SOURCE_DIR BUILD_DIR [TOOL]
-# One linter over the files of SOURCE_DIR in its language; build trees (a folder with a
+# One linter over the files of SOURCE_DIR in its language, git's list of them where SOURCE_DIR is
+# a work tree, and every file of that list in its language read; build trees (a folder with a
 # CMakeCache.txt) are left out, and so are the linters' fixtures (below).
 # - format: every C++ file is formatted as .clang-format says.
 # - tidy: every C++ source passes clang-tidy as .clang-tidy configures it, each with the compile
@@ -20,9 +21,10 @@
 # - names: every test of BUILD_DIR, as TOOL, its ctest, lists them, is named after the folder of
 #   tests/ that adds it (its working directory): folder.Suite.Case, folder.name.
 # A file that starts #! is executable, one that does not is not.
-# Each linter first reads a fixture of tests/lint/fixtures with a fault that it must find, run as
-# it runs on the project's files: a linter that passes its fixture, such as one that no longer
-# fails on what it finds, would pass the same fault in any file.
+# Each linter reads a fixture of tests/lint/fixtures with a fault that it must find, in the same
+# run as the project's files and by the same way (lint_each): a linter that passes its fixture,
+# such as one that no longer fails on what it finds, or one whose status is lost on that way,
+# would pass the same fault in any file. A linter's status is its own, kept beside its report.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 linter=$1 source_dir=$2 build_dir=$3 tool=${4-}
@@ -32,22 +34,60 @@ fixtures=tests/lint/fixtures
 scratch=$(mktemp -d) || fail "mktemp -d"
 trap 'rm -rf "$scratch"' EXIT
 
-# The files of the sources.
-mapfile -t files < <(find . \( -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \
-  -o -path "./$fixtures" \) -prune -o -type f -print | sed 's|^\./||' | sort)
-[ "${#files[@]}" -gt 0 ] || fail "no files found in $source_dir"
+# The files of the sources: git's list of the files it tracks or would track (those not ignored),
+# where this is a git work tree; else, in a copy without .git (the README tests' copies), every
+# file found, and then a check below is left out.
+# A user may lint a work tree that another owns, which git then trusts.
+tracked() {
+  git -c safe.directory="$PWD" ls-files --cached --others --exclude-standard
+}
+in_git=
+if git -c safe.directory="$PWD" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  in_git=1
+  mapfile -t listed < <(tracked)
+else
+  mapfile -t listed < <(find . \( -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \) \
+    -prune -o -type f -print | sed 's|^\./||')
+fi
+# A build tree (a folder with a CMakeCache.txt) that git does not ignore.
+build_trees=()
+for file in "${listed[@]}"; do
+  [[ $file != */CMakeCache.txt ]] || build_trees+=("${file%CMakeCache.txt}")
+done
+# Whether the file $1 is one of the sources: there in the work tree (git lists a file deleted
+# but not yet staged), and neither a fixture nor in a build tree.
+is_source() {
+  local tree
+  [ -f "$1" ] && [[ $1 != "$fixtures"/* ]] || return 1
+  for tree in "${build_trees[@]}"; do
+    [[ $1 != "$tree"* ]] || return 1
+  done
+}
+files=()
+for file in "${listed[@]}"; do
+  ! is_source "$file" || files+=("$file")
+done
+mapfile -t files < <(printf '%s\n' "${files[@]}" | sort)
+[ "${#files[@]}" -gt 1 ] || fail "no files found in $source_dir"
 
-# Runs the linter command $2... on the fixture $1, which it must reject.
-rejects() {
-  local fixture=$1
-  shift
-  if "$@" >"$scratch/fixture.log" 2>&1; then
-    fault "$linter: '$*' passes $fixture, whose fault it must find: it would pass that" \
-      "fault in any file"
-  else
-    echo "$linter: '$*' rejects $fixture, as it must:"
-    grep -v 'warnings generated' "$scratch/fixture.log" | head -n 5 | sed 's/^/  /'
+# Notes a fault for each file of git's list that is of the language that files_in picked, and
+# that the linter does not read: a rule that drops files (one that skips hidden folders, and so
+# .ci/run) would otherwise drop them unseen.
+check_all_read() {
+  local file first
+  if [ -z "$in_git" ]; then
+    lack "$source_dir is no git work tree: the files that $linter reads are not held to git's list"
+    return
   fi
+  while IFS= read -r file; do
+    is_source "$file" || continue
+    first=
+    IFS= read -r first <"$file"
+    if [[ $file =~ $1 ]] || { [ -n "${2-}" ] && [[ $first =~ $2 ]]; }; then
+      [[ " ${found[*]} " == *" $file "* ]] ||
+        fault "$linter does not read $file, which git tracks and which is of its language"
+    fi
+  done < <(tracked)
 }
 
 # Sets found to the files whose name matches the regular expression $1 or whose first line matches
@@ -64,6 +104,7 @@ files_in() {
     fi
   done
   [ "${#found[@]}" -gt 0 ] || fail "no file in $source_dir is named as $1${2:+ or starts as $2}"
+  check_all_read "$@"
 }
 
 # Notes a fault for each file of found that does not start as it may: a program with the #! line
@@ -120,14 +161,38 @@ wait_on_each() {
   done
 }
 
+# Runs the command "${@:3}" as start_on_each and wait_on_each do, in a run named $1, on the
+# fixture $2 and on each file of found: the fixture goes the same way as the project's files, so
+# that a status lost on that way lets the fixture pass and fails the test. Notes a fault unless
+# the fixture fails; sets bad to the files of found that fail.
+lint_each() {
+  local name=$1 fixture=$2 file
+  shift 2
+  found=("$fixture" "${found[@]}")
+  start_on_each "$name" "$@"
+  wait_on_each "$name"
+  found=("${found[@]:1}")
+  if [ "${bad[0]-}" != "$fixture" ]; then
+    fault "$linter: '$*' passes $fixture, whose fault it must find: it would pass that fault" \
+      "in any file"
+  else
+    echo "$linter: '$*' rejects $fixture, as it must:"
+    grep -v 'warnings generated' "$(report_of "$name" "$fixture")" | head -n 5 | sed 's/^/  /'
+    bad=("${bad[@]:1}")
+  fi
+}
+
 case $linter in
   format)
     need clang-format clang-format "the formatting is not checked" || finish
     format() { clang-format --dry-run -Werror "$@"; }
-    rejects "$fixtures/misformatted.cpp" format "$fixtures/misformatted.cpp"
     files_in '\.(cpp|hpp)$'
     echo "clang-format on ${#found[@]} files"
-    format "${found[@]}" || fault "clang-format: the files above are not formatted"
+    lint_each format "$fixtures/misformatted.cpp" format
+    for file in "${bad[@]}"; do
+      cat "$(report_of format "$file")"
+    done
+    [ "${#bad[@]}" = 0 ] || fault "clang-format: the files above are not formatted: ${bad[*]}"
     ;;
   tidy)
     need clang-tidy clang-tidy "the C++ sources are not checked by clang-tidy" || finish
@@ -136,7 +201,6 @@ case $linter in
     tidy() { clang-tidy --quiet --extra-arg=-Wno-ignored-optimization-argument "$@"; }
     # A source that no build here compiles.
     unbuilt=(-- -std=c++20 -I. -Isrc -Itests)
-    rejects "$fixtures/tidy_finding.cpp" tidy "$fixtures/tidy_finding.cpp" "${unbuilt[@]}"
     files_in '\.cpp$'
     # The sources that a build compiles, from its compile commands.
     built_in() {
@@ -179,8 +243,7 @@ case $linter in
       fi
     }
     # It is the suite's longest test, and ends the suite on a machine of many processors.
-    start_on_each tidy tidy_source
-    wait_on_each tidy
+    lint_each tidy "$fixtures/tidy_finding.cpp" tidy_source
     echo "clang-tidy on ${#found[@]} of $all sources"
     for file in "${found[@]}"; do
       grep -v 'warnings generated' "$(report_of tidy "$file")"
@@ -190,14 +253,12 @@ case $linter in
   shell)
     need shellcheck shellcheck "the shell scripts are not checked" || finish
     check_shell() { shellcheck -S warning "$@"; }
-    rejects "$fixtures/shellcheck_finding.sh" check_shell "$fixtures/shellcheck_finding.sh"
     files_in '\.sh$' '^(#!.*[/ ](sh|bash|dash)( |$)|# shellcheck shell=)'
     check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
     # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
     # the files it sources, which -a follows where .shellcheckrc says; beside it, its own faults
     # at warning level, read with its own shell. The scripts are read side by side, a report each.
     start_on_each shell_as_sh shellcheck -a --shell=sh -f gcc
-    start_on_each shell_own check_shell
     wait_on_each shell_as_sh
     for script in "${found[@]}"; do
       first=$(head -n 1 "$script")
@@ -230,7 +291,7 @@ case $linter in
         fault "$file is a program that no linter reads: neither shell nor Python"
     done
     echo "shellcheck -S warning on ${#found[@]} files: ${found[*]}"
-    wait_on_each shell_own
+    lint_each shell_own "$fixtures/shellcheck_finding.sh" check_shell
     for script in "${found[@]}"; do
       cat "$(report_of shell_own "$script")"
     done
@@ -242,41 +303,40 @@ case $linter in
     [ -n "$python" ] ||
       skip "no python3 with pyflakes (Debian: python3-pyflakes): the Python is not checked"
     pyflakes=("$python" -m pyflakes)
-    rejects "$fixtures/pyflakes_finding.py" "${pyflakes[@]}" "$fixtures/pyflakes_finding.py"
     files_in '\.py$' '^#!.*[/ ]python3?( |$)'
     check_starts "#!/usr/bin/python3" "" ""
     echo "${pyflakes[*]} on ${#found[@]} files: ${found[*]}"
-    "${pyflakes[@]}" "${found[@]}" || fault "pyflakes: the files above have the faults it shows"
+    lint_each pyflakes "$fixtures/pyflakes_finding.py" "${pyflakes[@]}"
+    for file in "${bad[@]}"; do
+      cat "$(report_of pyflakes "$file")"
+    done
+    [ "${#bad[@]}" = 0 ] || fault "pyflakes: the files above have the faults it shows: ${bad[*]}"
     ;;
   cmake)
     need cmake-lint cmake-format "the CMake files are not checked" || finish
     config=(-c .cmake-format.json --)
     check_lint() { cmake-lint --suppress-decorations "${config[@]}" "$@"; }
     check_layout() { cmake-format --check "${config[@]}" "$@"; }
-    rejects "$fixtures/cmake_lint_finding.cmake" check_lint "$fixtures/cmake_lint_finding.cmake"
-    rejects "$fixtures/misformatted.cmake" check_layout "$fixtures/misformatted.cmake"
     files_in '(^|/)CMakeLists\.txt$|\.cmake$'
     echo "cmake-lint and cmake-format on ${#found[@]} files: ${found[*]}"
     # The files are read side by side, a report each.
-    start_on_each cmake_lint check_lint
-    start_on_each cmake_layout check_layout
-    wait_on_each cmake_lint
+    lint_each cmake_lint "$fixtures/cmake_lint_finding.cmake" check_lint
     for file in "${found[@]}"; do
       cat "$(report_of cmake_lint "$file")"
     done
     [ "${#bad[@]}" = 0 ] ||
       fault "cmake-lint: the files above have the faults it shows, in ${bad[*]}"
-    wait_on_each cmake_layout
+    lint_each cmake_layout "$fixtures/misformatted.cmake" check_layout
     for file in "${bad[@]}"; do
       fault "cmake-format: $file is not laid out as it lays it out:"
       cmake-format "${config[@]}" "$file" | diff -u "$file" - | tail -n +3
     done
     ;;
   names)
-    # Prints each test of the list $1, what `ctest -N -V` prints for the build $2, whose name does
+    # Prints each test of the list $2, what `ctest -N -V` prints for the build $1, whose name does
     # not start with its folder; fails where one does not, or where the list names no test.
     check_names() {
-      awk -v tests="$2/tests/" '
+      awk -v tests="$1/tests/" '
         /^[0-9]+: Working Directory: / {
           dir = $0
           sub(/^[0-9]+: Working Directory: /, "", dir)
@@ -305,13 +365,17 @@ case $linter in
         END {
           if (!listed) print "no test listed"
           exit !listed || misnamed
-        }' "$1"
+        }' "$2"
     }
-    rejects "$fixtures/misnamed_tests.txt" check_names "$fixtures/misnamed_tests.txt" BUILD
     "$tool" --test-dir "$build_dir" -N -V >"$scratch/tests.txt" 2>&1 ||
       fail "$tool cannot list the tests of $build_dir: $(tail -n 5 "$scratch/tests.txt")"
-    check_names "$scratch/tests.txt" "$build_dir" ||
-      fault "the tests above are not named after their folders"
+    # The fixture's tests, as if of this build.
+    sed "s|BUILD/|$build_dir/|" "$fixtures/misnamed_tests.txt" >"$scratch/misnamed_tests.txt" ||
+      fail "cannot read $fixtures/misnamed_tests.txt"
+    found=("$scratch/tests.txt")
+    lint_each names "$scratch/misnamed_tests.txt" check_names "$build_dir"
+    cat "$(report_of names "$scratch/tests.txt")"
+    [ "${#bad[@]}" = 0 ] || fault "the tests above are not named after their folders"
     echo "$(grep -c '^ *Test *#' "$scratch/tests.txt") tests, each named after its folder"
     ;;
   *) fail "no linter named '$linter': format, tidy, shell, python, cmake or names" ;;

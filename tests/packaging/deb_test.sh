@@ -1,16 +1,16 @@
 #!/bin/sh
-# Usage: deb_test.sh CPACK SOURCE_DIR BUILD_DIR WORK_DIR VERSION PAGE LINTIAN
-# The Debian package that cpack makes of BUILD_DIR is the one SOURCE_DIR's README.md installs,
-# by its file name and the game's path. It has the control fields of guess VERSION, with
-# a Description whose range is the game's and a Depends of exactly the packages whose libraries
-# the game loads, and the files Debian's layout puts where they go, with the modes a packager
-# expects; it installs and removes cleanly in a root of its own, and Debian's
-# lintian, LINTIAN (empty where the configure found none), finds nothing in it. A packager's own
-# build is the row builds.packager (tests/builds/).
+# Usage: deb_test.sh CPACK BUILD_DIR WORK_DIR VERSION PAGE LINTIAN
+# The Debian package that cpack makes of BUILD_DIR, into WORK_DIR/out, has the control fields of
+# guess VERSION, with a Description of a synopsis and more, and a Depends of exactly the packages
+# whose libraries the game loads, and the files Debian's layout puts where they go, with the modes
+# a packager expects; it installs and removes cleanly in a root of its own, and Debian's lintian,
+# LINTIAN (empty where the configure found none), finds nothing in it. What the README and the
+# Description say of it is documents.deb's (tests/documents/), which reads the package left in
+# WORK_DIR/out. A packager's own build is the row builds.packager (tests/builds/).
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/../harness/shipped.sh"
-cpack=$1 source=$2 build=$3 work=$4 version=$5 manpage=$6 lintian=$7
+cpack=$1 build=$2 work=$3 version=$4 manpage=$5 lintian=$6
 need dpkg-deb dpkg || finish
 need dpkg dpkg || finish
 
@@ -52,7 +52,6 @@ field Maintainer | grep -Eq '^[^<]+ <[^@>]+@[^>]+>$' ||
 [ "$(field Description | head -n 1)" = "number-guessing game for the console" ] ||
   fail "Description synopsis is '$(field Description | head -n 1)'"
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no extended part"
-description=$(field Description)
 
 # The build gzips the documents where it finds gzip.
 gz=
@@ -72,31 +71,6 @@ found=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)
 $found
 expected:
 $expected"
-
-# README.md's part on the package, from its `cpack -G DEB` line to the next heading: the package
-# it installs is the file that cpack makes, in the folder its own command packs in, the program's
-# path it gives is where the package puts it, and where it removes the package, it names it.
-readme=$source/README.md
-debian=$(readme_part "$readme" 'cpack -G DEB')
-if [ -z "$debian" ]; then
-  fault "$readme has no line with 'cpack -G DEB': the Debian package it describes is not checked"
-else
-  # It names the amd64 package; on another machine cpack names it by that machine's architecture.
-  check_package_named "$readme" "$debian" "$deb" "s/_amd64\.deb\$/_$arch.deb/"
-  paths=$(game_paths "$debian")
-  [ -n "$paths" ] || fault "$readme does not say where the package puts the game"
-  for path in $paths; do
-    printf '%s\n' "$found" | grep -q " \.$path\$" ||
-      fault "$readme says the package puts the game in $path; it holds" \
-        "$(printf '%s\n' "$found" | awk '$1 ~ /x/ { print substr($3, 2) }')"
-  done
-  removes=$(printf '%s\n' "$debian" |
-    sed -n 's/.*apt\(-get\)\{0,1\} \(remove\|purge\) \([^ `]*\).*/\3/p')
-  for name in $removes; do
-    [ "$name" = "$(field Package)" ] ||
-      fault "$readme removes the package $name; the package is $(field Package)"
-  done
-fi
 
 # The newest changelog entry is signed by the package's maintainer, as the one above it in
 # $1/$changelog says.
@@ -211,8 +185,6 @@ in_root() {
 in_root -i "$deb"
 check_plays "$root/usr/games/guess"
 check_modes "$root/usr" games/guess
-learn_range "$root/usr/games/guess"
-check_ranges "the package's Description" "$description"
 unpack "$root" "$page" | cmp -s - "$manpage" || fail "$page is not the configured page $manpage"
 # A new version needs its own changelog entry.
 top=$(unpack "$root" "$changelog" | head -n 1)

@@ -1,14 +1,12 @@
 #!/bin/sh
-# Usage: windows_zip_test.sh CPACK WINDOWS_BUILD_DIR SOURCE_DIR WORK_DIR VERSION GAME
-# The zip that cpack makes of the Windows image cross-built in WINDOWS_BUILD_DIR holds that image
-# and its notes and licence, as plain ASCII texts with CR LF line ends made from SOURCE_DIR with
-# VERSION put in, and the notes state the range of the game's prompt. The prompt is learned from
-# GAME, the native game of the same sources, since the image needs Wine to run. SOURCE_DIR's
-# README.md names the zip as cpack does.
+# Usage: windows_zip_test.sh CPACK WINDOWS_BUILD_DIR SOURCE_DIR WORK_DIR VERSION
+# The zip that cpack makes of the Windows image cross-built in WINDOWS_BUILD_DIR, into
+# WORK_DIR/out, holds that image and its notes and licence, as plain ASCII texts with CR LF line
+# ends made from SOURCE_DIR with VERSION put in. What the notes and the README say of it is
+# documents.windows_zip's (tests/documents/), which reads the zip left in WORK_DIR/out.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
-. "$(dirname "$0")/../harness/shipped.sh"
-cpack=$1 build=$2 source=$3 work=$4 version=$5 game=$6
+cpack=$1 build=$2 source=$3 work=$4 version=$5
 need unzip unzip || finish
 [ -f "$build/CPackConfig.cmake" ] ||
   fail "no $build/CPackConfig.cmake: the Windows image was not built"
@@ -47,17 +45,5 @@ for text in "README.txt packaging/windows-notes.txt" "LICENSE.txt LICENSE"; do
   tr -d '\r' <"$file" | cmp -s - "$file.expected" ||
     fail "$name is not $origin with the version put in"
 done
-learn_range "$game"
-check_ranges "the zip's README.txt" "$(cat "$work/README.txt")"
-
-# README.md's part on Windows, from its `cpack -G ZIP` line to the next heading, names the zip
-# that cpack makes, in the folder its own command packs in.
-readme=$source/README.md
-windows=$(readme_part "$readme" 'cpack -G ZIP')
-if [ -n "$windows" ]; then
-  check_package_named "$readme" "$windows" "$zip"
-else
-  fault "$readme has no line with 'cpack -G ZIP': the zip it describes is not checked"
-fi
 unzip -l "$zip"
 finish

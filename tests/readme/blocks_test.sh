@@ -5,7 +5,7 @@
 set -u
 . "$(dirname "$0")/readme.sh"
 
-all=$(readme_commands)
+all=$(readme_commands "$readme")
 picked=
 while IFS='|' read -r name section pattern why; do
   blocks=$(block_numbers "$all" "$section" "$pattern")

@@ -6,7 +6,7 @@ set -u
 . "$(dirname "$0")/readme.sh"
 sandbox "$@"
 
-lines=$(readme_spans '^sudo apt-get install ' | cut -f 1)
+lines=$(readme_spans "$readme" '^sudo apt-get install ' | cut -f 1)
 [ -n "$lines" ] || fault "README.md gives no line \`sudo apt-get install ...\` in its text"
 while IFS= read -r part; do
   readme_span "$part" '^sudo apt-get install '

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# What the README's tests share: the one reader of the README's commands, a scratch clone in a
+# What the README's tests share: the README's blocks by name, read with the one reader of the
+# README (documents/readme_reader.sh, which shipped.sh sources), a scratch clone in a
 # scratch HOME, the sandbox that keeps the machine as it was, and a paste of commands into a
 # user's shell. Sourced by bash scripts, after which a test reads its commands, calls sandbox,
 # and pastes them.
@@ -8,24 +9,6 @@
 readme_dir=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$readme_dir/../.." && pwd)
 readme=$source_dir/README.md
-
-# Prints every command of the README's command blocks (```sh), a line each: its section (the
-# "## " heading above it), the block's number in the README, the README line it starts on, and
-# the command, tab-separated. A line ending in a backslash goes on on the next, as the shell
-# reads it; blank lines and comments are no commands.
-readme_commands() {
-  awk '
-    fence && /^```/ { fence = 0; next }
-    !fence && /^```/ { fence = ($0 == "```sh") ? "sh" : "other"; blocks += fence == "sh"; next }
-    !fence && /^## / { section = substr($0, 4); next }
-    fence == "sh" {
-      if (text == "") start = NR
-      if (/\\$/) { text = text substr($0, 1, length($0) - 1); next }
-      command = text $0
-      text = ""
-      if (command !~ /^[ \t]*(#|$)/) printf "%s\t%d\t%d\t%s\n", section, blocks, start, command
-    }' "$readme"
-}
 
 # The README's command blocks, a row each: the name the tests give it, its section, a pattern (an
 # extended regular expression) that one of its commands matches where the section has more than
@@ -52,7 +35,7 @@ block_numbers() {
 readme_block() {
   row=$(printf '%s\n' "$readme_blocks" | grep "^$1|") || fail "no README block is named $1"
   IFS='|' read -r _ section pattern _ <<<"$row"
-  all=$(readme_commands)
+  all=$(readme_commands "$readme")
   blocks=$(block_numbers "$all" "$section" "$pattern")
   [ "$(printf '%s' "$blocks" | grep -c .)" = 1 ] ||
     fail "README.md's section '$section' has not one command block (\`\`\`sh)" \
@@ -61,28 +44,11 @@ readme_block() {
     print $3 "\t" $4 }')
 }
 
-# Prints the README's text in backquotes, out of its blocks, that matches the extended regular
-# expression $1, a line each: its section, its README line and the text, tab-separated.
-readme_spans() {
-  PATTERN=$1 awk '
-    fence && /^```/ { fence = 0; next }
-    !fence && /^```/ { fence = 1; next }
-    !fence && /^## / { section = substr($0, 4); next }
-    !fence {
-      line = $0
-      while (match(line, /`[^`]+`/)) {
-        span = substr(line, RSTART + 1, RLENGTH - 2)
-        line = substr(line, RSTART + RLENGTH)
-        if (span ~ ENVIRON["PATTERN"]) print section "\t" NR "\t" span
-      }
-    }' "$readme"
-}
-
 # Sets commands, as readme_block does, to the first command in backquotes in the README's section
 # $1 that matches the extended regular expression $2.
 readme_span() {
   section=$1
-  commands=$(readme_spans "$2" | SECTION=$1 awk -F '\t' '$1 == ENVIRON["SECTION"] {
+  commands=$(readme_spans "$readme" "$2" | SECTION=$1 awk -F '\t' '$1 == ENVIRON["SECTION"] {
     print $2 "\t" $3; exit }')
   [ -n "$commands" ] ||
     fail "README.md's section '$1' gives no command in backquotes matching '$2'"

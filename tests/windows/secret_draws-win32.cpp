@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cases/secret_sample.hpp"
 #include "console/stdio-win32.hpp"
 #include "game/secret.hpp"
 #include "game/state.hpp"
-#include "harness/secret_sample.hpp"
 
 namespace {
 

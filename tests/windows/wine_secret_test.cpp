@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/secret_sample.hpp"
+#include "cases/secret_spread.hpp"
 #include "harness/process.hpp"
-#include "harness/secret_sample.hpp"
-#include "harness/secret_spread.hpp"
 #include "wine.hpp"
 
 namespace {

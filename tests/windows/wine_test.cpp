@@ -18,82 +18,17 @@
 #include <utility>
 #include <vector>
 
-#include "harness/control_keys.hpp"
-#include "harness/document_text.hpp"
-#include "harness/halving_player.hpp"
+#include "cases/halving_player.hpp"
+#include "cases/texts.hpp"
+#include "cases/transcript_test.hpp"
+#include "cases/transcripts.hpp"
 #include "harness/process.hpp"
-#include "harness/texts.hpp"
-#include "harness/transcript_test.hpp"
-#include "harness/transcripts.hpp"
-
-start_options under_wine(std::vector<std::string> command) {
-  command.insert(command.begin(), WINE_LOADER);
-  return {.command = std::move(command), .fixed_layout = true};
-}
 
 namespace {
 
 // Wine places the stack at the same address in every run, so every game
 // chooses the same secret.
 const runner wine{"Wine", under_wine({WINDOWS_GUESS_PATH}), "\r\n", same_stack::by_chance};
-
-// One game left waiting at its prompt from the first test to the last, so
-// that the prefix's wineserver is never without a game while the tests play.
-// A server that a game starts when it finds none ends the moment its last game
-// does, and one that windows.wine_start left ends half a minute after; a game that
-// connects to a server just as it ends is reset, or waits seconds for a new
-// one.
-class HeldServer : public testing::Environment {
- public:
-  void SetUp() override {
-    // Only the holder's own start may meet a server as it ends. Wine then
-    // resets it at once; the server is gone by the next try, which starts one
-    // of its own or finds another run's.
-    std::string said;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      child holder = start(wine.how);
-      const read_result output = try_read_until(holder, prompt);
-      if (output.end == read_end::marker) {
-        holder_ = std::move(holder);
-        return;
-      }
-      const exit_status ended = stop(holder);
-      const std::string& errors = holder.errors();
-      // Standard error is Wine's and the game's alike: a prompt there is the
-      // game's, sent to the wrong stream.
-      said += "\n  try " + std::to_string(attempt) + ": " + describe_status(ended) + ", output " +
-              testing::PrintToString(output.text) + ", standard error " +
-              testing::PrintToString(errors) +
-              (errors.find(prompt) != std::string::npos
-                   ? " (the game's prompt, on standard error rather than output)"
-                   : "");
-    }
-    ADD_FAILURE() << "no game held the wineserver; the tests play without one:" << said;
-  }
-
-  // The holder's input ends, and so does the holder, as a game does. When it
-  // was the first process of a new server, Wine ran the prefix's start with
-  // its streams, and that start's messages are on its standard error: they are
-  // shown, and are no game's fault.
-  void TearDown() override {
-    if (holder_.pid() == -1) {
-      return;
-    }
-    EXPECT_EQ(read_to_end(holder_), "");
-    const exit_status ended = reap(holder_);
-    if (!holder_.errors().empty()) {
-      std::printf("The prefix's start, in the game that held the wineserver, said %s\n",
-                  testing::PrintToString(holder_.errors()).c_str());
-    }
-    EXPECT_EQ(ended, 0) << "the game that held the wineserver";
-  }
-
- private:
-  child holder_{};
-};
-
-// NOLINTNEXTLINE(cert-err58-cpp): gtest owns and deletes the environment.
-testing::Environment* const held_server = testing::AddGlobalTestEnvironment(new HeldServer);
 
 // The image, and a copy of it moved to another base by its own relocation
 // table, where the build could make one. Wine loads an executable at its
@@ -137,33 +72,6 @@ TEST(Wine, TakesOnlyTheBytesEachReadHandsBack) {
       << " guesses of 16 and then 0, it answered others, or ended early, as a read that hands "
          "back more bytes than it read does, taking what an earlier read left in the buffer, or "
          "what none filled, for input";
-  EXPECT_EQ(o.status, 0);
-}
-
-// The key that the Windows notes say ends the input at a console types a byte
-// there which the runtime, reading standard input as text, takes for the end
-// of it, from a pipe too. The game takes a byte that is no number alike, so a
-// reader on the image's runtime shows where the input ends; the game then
-// plays up to it.
-TEST(Wine, KeyTheNotesNameEndsTheInput) {
-  const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
-  ASSERT_TRUE(notes) << "cannot read " << WINDOWS_NOTES;
-  const std::string words = with_single_blanks(*notes);
-  const std::size_t console = words.find("at a console");
-  ASSERT_NE(console, std::string::npos) << WINDOWS_NOTES << " says nothing of a console";
-  const std::optional<named_key> key = find_control_key(words, console);
-  ASSERT_TRUE(key) << WINDOWS_NOTES << " names no key that ends the input at a console";
-  SCOPED_TRACE("typing " + std::string(key->name) +
-               " then Enter, which " WINDOWS_NOTES " says ends the input at a console");
-  const std::string before = "0\n";
-  const std::string input = before + key->byte + "\r\n16\n";
-  const outcome counted = run(under_wine({INPUT_COUNT_PATH}), input);
-  EXPECT_EQ(counted.output, std::to_string(before.size()))
-      << "bytes that the runtime read of " << testing::PrintToString(input)
-      << ", where the input should end at the key";
-  EXPECT_EQ(counted.status, 0);
-  const outcome o = run(wine.how, input);
-  EXPECT_EQ(o.output, expected_output("PHP", "\r\n"));
   EXPECT_EQ(o.status, 0);
 }
 
@@ -277,12 +185,3 @@ TEST(Wine, DllOverridesAreWhole) {
 }
 
 }  // namespace
-
-// One ctest entry plays every game, so a game that skipped, where none
-// failed, has the entry skipped too: ctest and its report of skips show it.
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  const bool skipped = testing::UnitTest::GetInstance()->skipped_test_count() > 0;
-  return status == 0 && skipped ? 77 : status;
-}

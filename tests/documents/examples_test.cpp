@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "by_the_rules.hpp"
+#include "cases/texts.hpp"
 #include "document_text.hpp"
-#include "texts.hpp"
 
 namespace {
 

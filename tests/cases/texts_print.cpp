@@ -1,5 +1,5 @@
 // Prints the game's text that its one argument names (prompt, higher, lower,
-// won), as harness/texts.hpp gives it, for the shell tests; status 2 for a
+// won), as cases/texts.hpp gives it, for the shell tests; status 2 for a
 // name it does not know.
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "texts.hpp"
+#include "cases/texts.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "harness/by_the_rules.hpp"
-#include "harness/document_text.hpp"
-#include "harness/examples.hpp"
+#include "by_the_rules.hpp"
+#include "cases/secret_depth.hpp"
+#include "document_text.hpp"
+#include "examples.hpp"
 #include "harness/process.hpp"
-#include "harness/secret_depth.hpp"
 #include "harness/skip.hpp"
 
 namespace {

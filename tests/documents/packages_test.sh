@@ -11,7 +11,7 @@ set -u
 source_dir=$1
 cd "$source_dir" || fail "cannot enter $source_dir"
 
-listed=$(readme_packages README.md '^## Test$')
+listed=$(readme_packages README.md '## Test')
 [ -n "$listed" ] || fail "README.md's Test section has no block with an apt-get install"
 
 # FILE:PACKAGE, a line for each package named. lib_test.sh's are made up, to test need itself.

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "process.hpp"
-#include "skip.hpp"
+#include "harness/process.hpp"
+#include "harness/skip.hpp"
 #include "transcripts.hpp"
 
 class Transcript : public testing::TestWithParam<std::tuple<runner, transcript>> {};

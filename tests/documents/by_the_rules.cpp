@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cases/texts.hpp"
 #include "support/reference_reader.hpp"
-#include "texts.hpp"
 
 namespace {
 

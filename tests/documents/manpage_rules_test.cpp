@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/reader.hpp"
-#include "harness/document_text.hpp"
-#include "harness/roff.hpp"
+#include "document_text.hpp"
+#include "roff.hpp"
 #include "support/chunked_input.hpp"
 
 namespace {

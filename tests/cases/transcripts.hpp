@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "process.hpp"
+#include "harness/process.hpp"
 
 // A whole game: what the player types and what the game writes back.
 struct transcript {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "skip.hpp"
+#include "harness/skip.hpp"
 #include "texts.hpp"
 
 std::string typed(std::string_view input, int secret) {

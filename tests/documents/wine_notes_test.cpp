@@ -1,7 +1,7 @@
 // What the Windows notes, and README.md's section on Windows, say of the image under Wine, held
 // to what it does: the exit status it ends with after a win, at the end of its input and after a
 // letter, and no other; the secret, the same in every run; the lock that Wine's server leaves in
-// /tmp; and the terminal's output, unfit for a script.
+// /tmp; the terminal's output, unfit for a script; and the key that ends the input at a console.
 
 #include <fnmatch.h>
 #include <glob.h>
@@ -21,12 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include "harness/document_text.hpp"
+#include "cases/texts.hpp"
+#include "cases/transcripts.hpp"
+#include "control_keys.hpp"
+#include "document_text.hpp"
 #include "harness/process.hpp"
-#include "harness/texts.hpp"
-#include "harness/transcripts.hpp"
+#include "sections.hpp"
 #include "support/proc.hpp"
-#include "wine.hpp"
+#include "windows/wine.hpp"
 
 namespace {
 
@@ -43,32 +45,6 @@ std::set<int> stated_statuses(std::string_view words) {
   return statuses;
 }
 
-// The section of a Markdown text under the heading given, up to the next heading of its level or
-// above outside a fenced block; nothing when it has none.
-std::optional<std::string> section_of(std::string_view text, std::string_view heading) {
-  std::string section;
-  bool in_section = false;
-  bool fenced = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!fenced && line.starts_with('#')) {
-      if (in_section && line.find_first_not_of('#') <= heading.find_first_not_of('#')) {
-        break;
-      }
-      in_section = in_section || line == heading;
-    }
-    if (line.starts_with("```")) {
-      fenced = !fenced;
-    }
-    if (in_section) {
-      section += std::string(line) + "\n";
-    }
-  }
-  return in_section ? std::optional(section) : std::nullopt;
-}
-
 // A document's words, as the checks read them.
 struct document {
   std::string name;
@@ -82,7 +58,7 @@ std::vector<document> wine_documents() {
   const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
   const std::optional<std::string> readme_text = read_document(readme);
   const std::optional<std::string> windows =
-      readme_text ? section_of(*readme_text, "## Windows") : std::nullopt;
+      readme_text ? markdown_section(*readme_text, "## Windows") : std::nullopt;
   if (!notes || !windows) {
     ADD_FAILURE() << "cannot read " << WINDOWS_NOTES << " or the section \"## Windows\" of "
                   << readme;
@@ -202,12 +178,16 @@ TEST(Wine, DocumentsNameWhatItsServerLeavesInTmp) {
                 static_cast<unsigned long long>(place.st_dev),
                 static_cast<unsigned long long>(place.st_ino));
   const std::string at_prefix = std::string("WINEPREFIX=") + prefix;
-  child server = start({.command = {"/usr/bin/env", at_prefix, WINESERVER, "-f", "-p"}});
+  // Wine keeps its servers' folders in TMPDIR where that is set; the documents speak of a user
+  // who has not set it, as the suite may have.
+  child server =
+      start({.command = {"/usr/bin/env", "-u", "TMPDIR", at_prefix, WINESERVER, "-f", "-p"}});
   std::string folder;
   for (int tries = 0; tries < 1000 && (folder = server_folder(name)).empty(); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const outcome killed = run({.command = {"/usr/bin/env", at_prefix, WINESERVER, "-k"}}, "");
+  const outcome killed =
+      run({.command = {"/usr/bin/env", "-u", "TMPDIR", at_prefix, WINESERVER, "-k"}}, "");
   EXPECT_EQ(killed.status, 0) << "wineserver -k";
   (void)reap(server);
   std::vector<std::string> left;
@@ -268,6 +248,33 @@ TEST(Wine, DocumentsSendScriptsToPipesAwayFromTheTerminal) {
         << name << R"( says that at a terminal Wine writes cursor escapes and \r\r\n; it wrote )"
         << testing::PrintToString(shown);
   }
+}
+
+// The key that the Windows notes say ends the input at a console types a byte
+// there which the runtime, reading standard input as text, takes for the end
+// of it, from a pipe too. The game takes a byte that is no number alike, so a
+// reader on the image's runtime shows where the input ends; the game then
+// plays up to it.
+TEST(Wine, KeyTheNotesNameEndsTheInput) {
+  const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
+  ASSERT_TRUE(notes) << "cannot read " << WINDOWS_NOTES;
+  const std::string words = with_single_blanks(*notes);
+  const std::size_t console = words.find("at a console");
+  ASSERT_NE(console, std::string::npos) << WINDOWS_NOTES << " says nothing of a console";
+  const std::optional<named_key> key = find_control_key(words, console);
+  ASSERT_TRUE(key) << WINDOWS_NOTES << " names no key that ends the input at a console";
+  SCOPED_TRACE("typing " + std::string(key->name) +
+               " then Enter, which " WINDOWS_NOTES " says ends the input at a console");
+  const std::string before = "0\n";
+  const std::string input = before + key->byte + "\r\n16\n";
+  const outcome counted = run(under_wine({INPUT_COUNT_PATH}), input);
+  EXPECT_EQ(counted.output, std::to_string(before.size()))
+      << "bytes that the runtime read of " << testing::PrintToString(input)
+      << ", where the input should end at the key";
+  EXPECT_EQ(counted.status, 0);
+  const outcome o = run(under_wine({WINDOWS_GUESS_PATH}), input);
+  EXPECT_EQ(o.output, expected_output("PHP", "\r\n"));
+  EXPECT_EQ(o.status, 0);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <regex>
 #include <utility>
 
+#include "cases/texts.hpp"
 #include "document_text.hpp"
 #include "shell_words.hpp"
-#include "texts.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "process.hpp"
+#include "harness/process.hpp"
 
 // Plays as a person or a driving program would: each guess, the middle of
 // the range still open, is sent only once the prompt has arrived, so a prompt
