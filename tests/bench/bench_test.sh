@@ -280,7 +280,7 @@ fresh_dir "$work"
 # guess_compare's command line: every option that its usage shows is taken, and a count or a limit
 # that is not all a number is refused, naming it.
 compare="$build_dir/bench/guess_compare"
-seq 1 15 >"$work/one-game"
+seq 1 "$(cat "$build_dir/bench/range_top")" >"$work/one-game"
 usage=$("$compare" 2>&1)
 options=$(printf '%s\n' "$usage" | grep -o '\[--[^] ]*\]' | tr -d '[]' |
   sed -e "s|=FILE|=$work/compare.tsv|" -e 's|=FIGURE:LIMIT|=cpu:1|')

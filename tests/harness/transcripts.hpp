@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "game/range.hpp"
 #include "process.hpp"
 
 // A whole game: what the player types and what the game writes back.
@@ -109,9 +111,14 @@ struct known_secret {
   std::string skip{};
 };
 
-// The input that learns the secret: 1 to 15 in turn.
-inline constexpr std::string_view every_guess =
-    "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n";
+// The input that learns the secret: 1 to the top of the range in turn.
+inline const std::string every_guess = [] {
+  std::string lines;
+  for (std::int64_t number = 1; number <= range_top; ++number) {
+    lines += std::to_string(number) + "\n";
+  }
+  return lines;
+}();
 
 // The secret of a game given every_guess, from its output and how it ended; a
 // failure, telling the first difference, unless the game answered exactly with
