@@ -307,7 +307,7 @@ EOF
 for runs in 1 2; do
   table="$work/table-$runs.tsv"
   report=$(BATCH_RUNS=$runs GAME_RUNS=$runs BATCH_TURNS=$turns READER_MIN_TIME=0.01 EACH_RUN=yes \
-    deadline 100 "$source_dir/bench/run" --no-build --table "$table" "$build_dir" 2>&1)
+    in_time "$source_dir/bench/run" --no-build --table "$table" "$build_dir" 2>&1)
   status=$?
   printf '%s\n' "$report"
   [ "$status" = 0 ] ||

@@ -5,8 +5,6 @@
 set -u
 . "$(dirname "$0")/readme.sh"
 sandbox "$@"
-# A build of its own, serial as a user's, first.
-paste_seconds=540
 
 readme_span 'Fuzz and benchmarks' '^bench/run'
 paste_commands bench </dev/null && cat "$work/bench.out"
