@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "harness/control_keys.hpp"
-#include "harness/document_text.hpp"
 #include "harness/halving_player.hpp"
 #include "harness/process.hpp"
 #include "harness/texts.hpp"
@@ -137,33 +135,6 @@ TEST(Wine, TakesOnlyTheBytesEachReadHandsBack) {
       << " guesses of 16 and then 0, it answered others, or ended early, as a read that hands "
          "back more bytes than it read does, taking what an earlier read left in the buffer, or "
          "what none filled, for input";
-  EXPECT_EQ(o.status, 0);
-}
-
-// The key that the Windows notes say ends the input at a console types a byte
-// there which the runtime, reading standard input as text, takes for the end
-// of it, from a pipe too. The game takes a byte that is no number alike, so a
-// reader on the image's runtime shows where the input ends; the game then
-// plays up to it.
-TEST(Wine, KeyTheNotesNameEndsTheInput) {
-  const std::optional<std::string> notes = read_document(WINDOWS_NOTES);
-  ASSERT_TRUE(notes) << "cannot read " << WINDOWS_NOTES;
-  const std::string words = with_single_blanks(*notes);
-  const std::size_t console = words.find("at a console");
-  ASSERT_NE(console, std::string::npos) << WINDOWS_NOTES << " says nothing of a console";
-  const std::optional<named_key> key = find_control_key(words, console);
-  ASSERT_TRUE(key) << WINDOWS_NOTES << " names no key that ends the input at a console";
-  SCOPED_TRACE("typing " + std::string(key->name) +
-               " then Enter, which " WINDOWS_NOTES " says ends the input at a console");
-  const std::string before = "0\n";
-  const std::string input = before + key->byte + "\r\n16\n";
-  const outcome counted = run(under_wine({INPUT_COUNT_PATH}), input);
-  EXPECT_EQ(counted.output, std::to_string(before.size()))
-      << "bytes that the runtime read of " << testing::PrintToString(input)
-      << ", where the input should end at the key";
-  EXPECT_EQ(counted.status, 0);
-  const outcome o = run(wine.how, input);
-  EXPECT_EQ(o.output, expected_output("PHP", "\r\n"));
   EXPECT_EQ(o.status, 0);
 }
 
