@@ -22,6 +22,7 @@ struct transcript {
 inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
 
 // 0 and 16 are wrong whatever the secret is, and answered higher and lower.
+static_assert(range_top < 16, "16 lies above the range");
 inline constexpr transcript transcripts[] = {
     {"empty_input", "", "P"},
     {"only_white_space", " \t\n\r\v\f\n\n", "P"},
