@@ -7,15 +7,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "game/range.hpp"
 #include "game/texts.hpp"
 
 int main() {
   int anchor = 0;
   srand((unsigned)(uintptr_t)&anchor);
-  int secret = rand() % 15 + 1;
+  int secret = rand() % (int)range_top + 1;
   int guess = 0;
   for (;;) {
-    printf(prompt_format, 15);
+    printf(prompt_format, (int)range_top);
     if (scanf("%d", &guess) != 1) {
       break;
     }

@@ -1,13 +1,13 @@
-// Runs programs side by side on one input and prints, for each, the wall
+// Runs programs side by side on one input and writes, for each, the wall
 // time, cpu time (user + system) and peak resident memory of its whole
-// process, and the ratio of each program's figure to the first program's.
+// process, and the ratio of each program's figure to the first program's, as
+// a table for programs (bench/run prints it for people).
 //
 //   guess_compare [--private] [--each-run] [--table=FILE] [--goal=FIGURE:LIMIT]...
 //                 RUNS INPUT REFERENCE PROGRAM...
 //
-// The times stand for a program by its fastest run, beside their spread (how
-// far the median run lies above it); memory by its median run (figures.hpp
-// says why).
+// The times stand for a program by its fastest run; memory by its median run
+// (figures.hpp says why).
 //
 // --private adds the memory that each process holds of its own: what
 // /proc/PID/smaps_rollup counts as Anonymous when the process stops at its
@@ -22,11 +22,10 @@
 // of milliseconds does not feel.
 //
 // A goal sets the most that the ratio of a figure (wall, cpu, rss or private)
-// may be; a ratio above it, as printed, is marked MISSED on its line.
-// --each-run prints every run's figures too, before the summaries. --table
-// writes the same figures to FILE for programs to read: a header line, then a
-// line for each program and figure, its fields separated by tabs (see
-// write_table).
+// may be; a ratio above it, as written, has the verdict MISSED. The table goes
+// to FILE, given --table, else to standard output: a header line, then a line
+// for each program and figure, its fields separated by tabs (see
+// write_table). --each-run prints every run's figures on standard output.
 //
 // Every run starts a fresh process with standard input read from INPUT and
 // standard output going to /dev/null. Runs are interleaved, and the order
@@ -83,10 +82,6 @@ constexpr figure figures[] = {
     {"private", "private KiB", "KiB", &sample::private_kib, judged_by::median, 12, 0},
 };
 constexpr std::size_t figure_count = sizeof figures / sizeof figures[0];
-
-// The width of a spread, "+12.3%", printed beside a figure judged by its
-// minimum.
-constexpr int spread_width = 7;
 
 double milliseconds(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
@@ -340,71 +335,33 @@ std::size_t shown_figures(const options& o) {
   return o.with_private ? figure_count : figure_count - 1;
 }
 
-void print_cell(const figure& f, double value, const char* spread_text) {
+void print_heading(const figure& f) { std::printf(" %*s", f.width, f.heading); }
+
+void print_cell(const figure& f, double value) {
   std::printf(" %*.*f", f.width, f.decimals, value);
-  if (f.how == judged_by::minimum) {
-    std::printf(" %*s", spread_width, spread_text);
-  }
 }
 
 void print_run(const std::string& label, const sample& s, std::size_t shown) {
   std::printf("%-32s", label.c_str());
   for (std::size_t f = 0; f < shown; ++f) {
-    print_cell(figures[f], s.*figures[f].field, "");
+    print_cell(figures[f], s.*figures[f].field);
   }
   std::printf("\n");
 }
 
-// The table for people: a row of each program's figures, then a row of each
-// one's ratios to the reference, with the goals it misses.
-void print_table(const options& o) {
+// Every run's figures, for --each-run: a row of each run of each program,
+// under a heading of the figures.
+void print_runs(const options& o) {
   const std::size_t shown = shown_figures(o);
-  std::printf(
-      "%d run%s each, interleaved; %s: times by the fastest run, and how far the median "
-      "lies above it; memory by the median\n",
-      o.runs, o.runs == 1 ? "" : "s", o.each_run ? "each run, then the figures" : "the figures");
-  std::printf("%-32s", "");
+  std::printf("%-32s", "each run");
   for (std::size_t f = 0; f < shown; ++f) {
-    std::printf(" %*s", figures[f].width, figures[f].heading);
-    if (figures[f].how == judged_by::minimum) {
-      std::printf(" %*s", spread_width, "spread");
-    }
+    print_heading(figures[f]);
   }
   std::printf("\n");
-  if (o.each_run) {
-    for (const program& p : o.programs) {
-      for (std::size_t r = 0; r < p.samples.size(); ++r) {
-        print_run("run " + std::to_string(r + 1) + " " + p.path, p.samples[r], shown);
-      }
-    }
-  }
-  const program& reference = o.programs.front();
   for (const program& p : o.programs) {
-    std::printf("%-32s", p.path);
-    for (std::size_t f = 0; f < shown; ++f) {
-      const summary runs = summary_of(p, figures[f]);
-      char spread_text[32];
-      std::snprintf(spread_text, sizeof spread_text, "+%.1f%%", spread(runs) * 100);
-      print_cell(figures[f], judged(runs, figures[f].how), spread_text);
+    for (std::size_t r = 0; r < p.samples.size(); ++r) {
+      print_run("run " + std::to_string(r + 1) + " " + p.path, p.samples[r], shown);
     }
-    std::printf("\n");
-  }
-  for (std::size_t k = 1; k < o.programs.size(); ++k) {
-    const program& p = o.programs[k];
-    std::printf("%-32s", (std::string(p.path) + " / " + reference.path).c_str());
-    std::string marks;
-    for (std::size_t f = 0; f < shown; ++f) {
-      const double ratio = result_of(p, reference, figures[f]).ratio;
-      std::printf(" %*.3f", figures[f].width, ratio);
-      if (figures[f].how == judged_by::minimum) {
-        std::printf(" %*s", spread_width, "");
-      }
-      if (o.goals[f] && missed(ratio, *o.goals[f])) {
-        marks +=
-            std::string("  ") + figures[f].name + " MISSED (goal at most " + o.goals[f]->text + ")";
-      }
-    }
-    std::printf("%s\n", marks.c_str());
   }
 }
 
@@ -415,7 +372,7 @@ void print_table(const options& o) {
 // verdict, met or MISSED; "-" where there is none (the reference's own ratio,
 // a figure without a goal).
 void write_table(const options& o) {
-  std::FILE* const file = std::fopen(o.table_path, "w");
+  std::FILE* const file = o.table_path != nullptr ? std::fopen(o.table_path, "w") : stdout;
   if (file == nullptr) {
     fail("cannot write", o.table_path);
   }
@@ -444,8 +401,8 @@ void write_table(const options& o) {
       }
     }
   }
-  if (std::fclose(file) != 0) {
-    fail("cannot write", o.table_path);
+  if (file == stdout ? std::fflush(file) != 0 : std::fclose(file) != 0) {
+    fail("cannot write", o.table_path != nullptr ? o.table_path : "standard output");
   }
 }
 
@@ -458,9 +415,9 @@ int main(int argc, char** argv) {
   }
   stay_on_this_processor();
   run_all(o);
-  print_table(o);
-  if (o.table_path != nullptr) {
-    write_table(o);
+  if (o.each_run) {
+    print_runs(o);
   }
+  write_table(o);
   return 0;
 }

@@ -8,7 +8,8 @@
 // The number last read, with its sign.
 extern std::int64_t guess;
 
-// The highest number of the range, shown in the prompt.
+// The highest number of the range, shown in the prompt: range_top, of
+// range.hpp, which code can use at compile time.
 extern const std::int64_t max_number;
 
 // Chosen once per run, from 1 to max_number.

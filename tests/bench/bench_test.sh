@@ -10,8 +10,8 @@
 # count over the turns; callgrind, whose counts repeat from run to run, counting fewer instructions
 # for the game than for the baseline; a verdict MISSED exactly when the ratio is above its goal in
 # bench/goals. Of the text for people it checks that every section is there once and none named
-# that is not, that it marks as many figures MISSED as the table has, and that its last line says
-# whether any was. The medians themselves are held by figures_test. No timing is checked: the
+# that is not, that each row of figures and of ratios is the table's, that it marks as many
+# figures MISSED as the table has, and that its last line says whether any was. The medians themselves are held by figures_test. No timing is checked: the
 # figures of a short run on a busy machine say nothing of the game.
 # VALGRIND is the valgrind that the configure found, which bench/run is given. A build without
 # Google Benchmark has no reader's benchmark, whose section (d) is then a heading alone: a lack.
@@ -274,13 +274,103 @@ END {
 }'
 }
 
+# Prints a line for each row of figures in the text of a run of $1 runs each ($2) that is not as
+# its table ($3) has it: in each section, the row of each program holds the values of its rows of
+# that workload, in the table's order, a time beside its spread (how far the median lies above
+# the minimum); the row of each program's ratios to the first program's holds their ratios; and
+# every row is there once.
+check_page() {
+  printf '%s\n' "$2" | awk -v runs="$1" -v table="$3" '
+function say(problem) {
+  print "with " runs " run" (runs == 1 ? "" : "s") " each: " problem
+}
+BEGIN {
+  FS = "\t"
+  while ((getline line < table) > 0) {
+    split(line, f, "\t")
+    if (++rows == 1) {
+      for (k in f) {
+        column[f[k]] = k
+      }
+      continue
+    }
+    w = f[column["workload"]]
+    p = f[column["program"]]
+    if (!(w in reference)) {
+      reference[w] = p
+    }
+    if (!((w, p) in due)) {
+      label[++labels] = w SUBSEP p
+      due[w, p] = ""
+    }
+    due[w, p] = due[w, p] " " f[column["value"]]
+    if (f[column["judged"]] == "minimum") {
+      due[w, p] = due[w, p] sprintf(" +%.1f%%", \
+        (f[column["median"]] / f[column["minimum"]] - 1) * 100)
+    }
+    if (p != reference[w]) {
+      ratio_label = p " / " reference[w]
+      if (!((w, ratio_label) in due)) {
+        label[++labels] = w SUBSEP ratio_label
+        due[w, ratio_label] = ""
+        ratios[w, ratio_label] = 0
+      }
+      due[w, ratio_label] = due[w, ratio_label] " " f[column["ratio"]]
+      ++ratios[w, ratio_label]
+    }
+  }
+  FS = " "
+}
+/^\([a-z]\) / {
+  section = substr($0, 2, 1)
+  next
+}
+{
+  # The longest label that the line starts with: "guess / ..." before "guess".
+  best = ""
+  for (k = 1; k <= labels; ++k) {
+    split(label[k], parts, SUBSEP)
+    if (parts[1] == section && index($0, parts[2] " ") == 1 && length(parts[2]) > length(best)) {
+      best = parts[2]
+    }
+  }
+  if (best != "") {
+    parts[2] = best
+    rest = substr($0, length(parts[2]) + 1)
+    n = split(rest, words, " ")
+    # A row of ratios goes on with the goals it misses.
+    if ((section, parts[2]) in ratios) {
+      n = ratios[section, parts[2]]
+    }
+    shown = ""
+    for (i = 1; i <= n; ++i) {
+      shown = shown " " words[i]
+    }
+    ++printed[section, parts[2]]
+    if (shown != due[section, parts[2]]) {
+      say("bench/run prints (" section ") " parts[2] " as" shown ", where its table has" \
+        due[section, parts[2]])
+    }
+  }
+}
+END {
+  for (k = 1; k <= labels; ++k) {
+    split(label[k], parts, SUBSEP)
+    if (printed[parts[1], parts[2]] != 1) {
+      say("bench/run prints the row of (" parts[1] ") " parts[2] " " \
+        (printed[parts[1], parts[2]] + 0) " times, where its table has it once")
+    }
+  }
+}'
+}
+
 work="$build_dir/tests/bench/short_run"
 fresh_dir "$work"
 
 # guess_compare's command line: every option that its usage shows is taken, and a count or a limit
 # that is not all a number is refused, naming it.
 compare="$build_dir/bench/guess_compare"
-seq 1 15 >"$work/one-game"
+seq 1 "$(cat "$build_dir/bench/range_top")" >"$work/one-game"
 usage=$("$compare" 2>&1)
 options=$(printf '%s\n' "$usage" | grep -o '\[--[^] ]*\]' | tr -d '[]' |
   sed -e "s|=FILE|=$work/compare.tsv|" -e 's|=FIGURE:LIMIT|=cpu:1|')
@@ -307,7 +397,7 @@ EOF
 for runs in 1 2; do
   table="$work/table-$runs.tsv"
   report=$(BATCH_RUNS=$runs GAME_RUNS=$runs BATCH_TURNS=$turns READER_MIN_TIME=0.01 EACH_RUN=yes \
-    deadline 100 "$source_dir/bench/run" --no-build --table "$table" "$build_dir" 2>&1)
+    in_time "$source_dir/bench/run" --no-build --table "$table" "$build_dir" 2>&1)
   status=$?
   printf '%s\n' "$report"
   [ "$status" = 0 ] ||
@@ -317,6 +407,7 @@ for runs in 1 2; do
   problems=$(
     check_table "$runs" "$table"
     check_text "$runs" "$report" "$table"
+    check_page "$runs" "$report" "$table"
   )
   while IFS= read -r problem; do
     [ -z "$problem" ] || fault "$problem"

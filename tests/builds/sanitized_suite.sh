@@ -10,7 +10,7 @@ build=$1 ctest=$2
 
 # The linters, the scripts of packaging/ and documents/ (NAME, where their GoogleTest cases are
 # Suite.Case) and CI's script run no instrumented code, so they are left out here, and so is the
-# spread of the secret: the same few lines 11,500 times over, at some 20 ms a game under the
+# spread of the secret: the same few lines over thousands of games, each slower under the
 # sanitizers.
 left_out='^(lint\..*|packaging\.[a-z_]+|documents\.[a-z_]+|ci\..*|game\.Secret\.EveryNumberComesUpAboutEquallyOften)$'
 

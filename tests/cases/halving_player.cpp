@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "texts.hpp"
@@ -14,11 +16,11 @@ int play_by_halving(child& c, std::string_view enter, std::string_view line_end,
   const auto line = [line_end](std::string_view text) {
     return std::string(text) + std::string(line_end);
   };
-  int low = 1;
-  int high = 15;
-  for (int guesses = 1; guesses <= 15 && low <= high; ++guesses) {
+  std::int64_t low = 1;
+  std::int64_t high = range_top;
+  for (std::int64_t guesses = 1; guesses <= range_top && low <= high; ++guesses) {
     EXPECT_EQ(read_until(c, prompt), prompt);
-    const int mid = (low + high) / 2;
+    const std::int64_t mid = (low + high) / 2;
     const std::string number = std::to_string(mid);
     send(c, number + std::string(enter));
     if (echoes) {
@@ -26,7 +28,7 @@ int play_by_halving(child& c, std::string_view enter, std::string_view line_end,
     }
     const std::string answer = read_until(c, line_end);
     if (answer == line(won)) {
-      return guesses;
+      return static_cast<int>(guesses);
     }
     if (answer == line(higher)) {
       low = mid + 1;
@@ -46,7 +48,9 @@ void expect_win_by_halving(child& c, std::string_view enter, std::string_view li
                            bool echoes) {
   const int guesses = play_by_halving(c, enter, line_end, echoes);
   EXPECT_GE(guesses, 1);
-  EXPECT_LE(guesses, 4);
+  // Each guess halves the numbers left, so as many as the top of the range has
+  // binary digits find any of them.
+  EXPECT_LE(guesses, static_cast<int>(std::bit_width(static_cast<std::uint64_t>(range_top))));
   EXPECT_EQ(read_to_end(c), "");
   EXPECT_EQ(finish(c), 0);
 }

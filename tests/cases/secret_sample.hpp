@@ -1,11 +1,14 @@
 #pragma once
 
+#include "game/range.hpp"
+
 // The secrets counted, from seeds 16 bytes of stack apart, natively and on
 // the Windows runtime, and the bounds on each number's count. For fair draws
 // a count leaves 620..922 with odds of 2.2e-7 in all (exact binomial tails);
 // a number drawn with a chance of 3/32, as (rand() & 31) % 15 + 1 draws 1 and
 // 2, stays within them with odds of 1.8e-7. The margin leaves room for
 // glibc's draws from such seeds, which spread some 2% more than chance.
+static_assert(range_top == 15, "the bounds below are worked out for secrets from 1 to 15");
 inline constexpr int secret_sample = 11500;
 inline constexpr int secret_fewest = 620;
 inline constexpr int secret_most = 922;

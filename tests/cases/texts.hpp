@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "game/range.hpp"
 #include "game/texts.hpp"
 
 // The game's texts as the tests compare them, made from the game's own: the
@@ -13,19 +16,31 @@
 
 namespace texts_detail {
 
-// The top of the range, which the game's state holds in max_number and the
-// prompt shows; a test that learns the range from the game checks it.
-constexpr std::string_view range_top = "15";
+// The top of the range as the prompt shows it, in decimal.
+constexpr auto top_digits = [] {
+  static_assert(range_top > 0, "the range runs from 1 up");
+  std::array<char, 20> digits{};
+  std::size_t count = 0;
+  for (std::int64_t rest = range_top; rest > 0; rest /= 10) {
+    ++count;
+  }
+  std::int64_t rest = range_top;
+  for (std::size_t at = count; at > 0; --at, rest /= 10) {
+    digits[at - 1] = static_cast<char>('0' + rest % 10);
+  }
+  return std::pair{digits, count};
+}();
+constexpr std::string_view top{top_digits.first.data(), top_digits.second};
 
 constexpr std::string_view format{prompt_format};
 constexpr std::size_t conversion = format.find("%d");
 static_assert(conversion != std::string_view::npos, "the prompt shows the range's top");
 
 constexpr auto expanded = [] {
-  std::array<char, format.size() - 2 + range_top.size()> bytes{};
+  std::array<char, format.size() - 2 + top.size()> bytes{};
   std::size_t at = 0;
   for (const std::string_view part :
-       {format.substr(0, conversion), range_top, format.substr(conversion + 2)}) {
+       {format.substr(0, conversion), top, format.substr(conversion + 2)}) {
     for (const char c : part) {
       bytes[at++] = c;
     }

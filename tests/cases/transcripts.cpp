@@ -140,7 +140,7 @@ known_secret secret_from(std::string_view output, const exit_status& status,
   // with, but for the last, which must be the win.
   std::string answers;
   int highers = 0;
-  for (int secret = 1; secret <= 15; ++secret) {
+  for (int secret = 1; secret <= range_top; ++secret) {
     if (status == 0 && output == expected_output(answers + "PW", line_end)) {
       return {secret};
     }
@@ -150,15 +150,16 @@ known_secret secret_from(std::string_view output, const exit_status& status,
     }
   }
   std::string nearest;
-  for (int i = 0; i < std::min(highers, 14); ++i) {
+  for (int i = 0; i < std::min<std::int64_t>(highers, range_top - 1); ++i) {
     nearest += "PH";
   }
   std::string difference = first_difference(output, expected_output(nearest + "PW", line_end));
   if (difference.empty()) {
     difference = "the output was as expected";
   }
-  return {.failure = "guessing 1 to 15 in turn, which the game must answer higher up to the win: " +
-                     difference + "; the game " + describe_status(status)};
+  return {.failure = "guessing 1 to " + std::to_string(range_top) +
+                     " in turn, which the game must answer higher up to the win: " + difference +
+                     "; the game " + describe_status(status)};
 }
 
 known_secret learn_secret(const start_options& how, std::string_view line_end) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "game/range.hpp"
 #include "harness/process.hpp"
 
 // A whole game: what the player types and what the game writes back.
@@ -20,6 +22,7 @@ struct transcript {
 inline void PrintTo(const transcript& t, std::ostream* out) { *out << t.name; }
 
 // 0 and 16 are wrong whatever the secret is, and answered higher and lower.
+static_assert(range_top < 16, "16 lies above the range");
 inline constexpr transcript transcripts[] = {
     {"empty_input", "", "P"},
     {"only_white_space", " \t\n\r\v\f\n\n", "P"},
@@ -109,9 +112,14 @@ struct known_secret {
   std::string skip{};
 };
 
-// The input that learns the secret: 1 to 15 in turn.
-inline constexpr std::string_view every_guess =
-    "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n";
+// The input that learns the secret: 1 to the top of the range in turn.
+inline const std::string every_guess = [] {
+  std::string lines;
+  for (std::int64_t number = 1; number <= range_top; ++number) {
+    lines += std::to_string(number) + "\n";
+  }
+  return lines;
+}();
 
 // The secret of a game given every_guess, from its output and how it ended; a
 // failure, telling the first difference, unless the game answered exactly with

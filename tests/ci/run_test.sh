@@ -30,7 +30,7 @@ project() {
 # Runs CI on the project of the run $1, whose test ends as $2 says, with the packages $3 called
 # installed. CI's own settings are left for it to make.
 run_ci() {
-  deadline 120 env -u GUESS_NO_SKIP -u GUESS_WERROR PATH="$here/fake:$(dirname "$cmake"):$PATH" \
+  in_time env -u GUESS_NO_SKIP -u GUESS_WERROR PATH="$here/fake:$(dirname "$cmake"):$PATH" \
     SCRATCH_RECORD="$work/$1/record" SCRATCH_OUTCOME="$2" SCRATCH_INSTALLED="$3" \
     "$source_dir/.ci/run" "$work/$1/project" >"$work/$1/output" 2>&1
   echo "$?" >"$work/$1/status"

@@ -75,7 +75,7 @@ TEST(Examples, AreFoundInEachMarkup) {
 }
 
 struct lead_in_case {
-  std::string_view lead_in;
+  std::string lead_in;
   std::optional<int> secret;
   std::vector<long long> said_typed;
 };
@@ -86,8 +86,13 @@ const lead_in_case lead_in_cases[] = {
      10,
      {8, 12, 10}},
     {"Here the secret number is again 10; the input ends before it is found:", 10, {}},
-    {"It picks a secret number from 1 to 15. A game (secret: 7):", 7, {}},
-    {"The prompt says between 1 and 15; the secret is 3, the guesses -1 and +3:", 3, {-1, 3}},
+    {"It picks a secret number from 1 to " + std::to_string(range_top) + ". A game (secret: 7):",
+     7,
+     {}},
+    {"The prompt says between 1 and " + std::to_string(range_top) +
+         "; the secret is 3, the guesses -1 and +3:",
+     3,
+     {-1, 3}},
     {"A game, where you type 8, 11 and 10:", std::nullopt, {8, 11, 10}},
     {"The secret. Then 5:", std::nullopt, {5}},
 };

@@ -1,7 +1,7 @@
 // What the Windows notes, and README.md's section on Windows, say of the image under Wine, held
 // to what it does: the exit status it ends with after a win, at the end of its input and after a
-// letter, and no other; the secret, the same in every run; the lock that Wine's server leaves in
-// /tmp; the terminal's output, unfit for a script; and the key that ends the input at a console.
+// letter, and no other; the key that ends the input at a console; the secret, the same in every
+// run; the lock that Wine's server leaves in /tmp; and the terminal's output, unfit for a script.
 
 #include <fnmatch.h>
 #include <glob.h>
@@ -115,6 +115,39 @@ TEST(Wine, DocumentsStateTheExitStatusOfEveryEnd) {
   }
 }
 
+// The key that each document says ends the input at a console types a byte there which the
+// runtime, reading standard input as text, takes for the end of it, from a pipe too. The game
+// takes a byte that is no number alike, so a reader on the image's runtime shows where the input
+// ends; the game then plays up to it.
+TEST(Wine, DocumentsNameTheKeyThatEndsTheInput) {
+  static const std::regex at_a_console(R"([Aa]t a (Windows )?console)");
+  for (const auto& [name, words] : wine_documents()) {
+    std::smatch console;
+    if (!std::regex_search(words, console, at_a_console)) {
+      ADD_FAILURE() << name << " says nothing of what ends the input at a console";
+      continue;
+    }
+    const std::optional<named_key> key =
+        find_control_key(words, static_cast<std::size_t>(console.position(0)));
+    if (!key) {
+      ADD_FAILURE() << name << " names no key that ends the input at a console";
+      continue;
+    }
+    SCOPED_TRACE("typing " + std::string(key->name) + " then Enter, which " + name +
+                 " says ends the input at a console");
+    const std::string before = "0\n";
+    const std::string input = before + key->byte + "\r\n16\n";
+    const outcome counted = run(under_wine({INPUT_COUNT_PATH}), input);
+    EXPECT_EQ(counted.output, std::to_string(before.size()))
+        << "bytes that the runtime read of " << testing::PrintToString(input)
+        << ", where the input should end at the key";
+    EXPECT_EQ(counted.status, 0);
+    const outcome o = run(under_wine({WINDOWS_GUESS_PATH}), input);
+    EXPECT_EQ(o.output, expected_output("PHP", "\r\n"));
+    EXPECT_EQ(o.status, 0);
+  }
+}
+
 // The sentence of words that holds every one of parts; empty when none does.
 std::string sentence_with(std::string_view words, std::initializer_list<std::string_view> parts) {
   while (!words.empty()) {
@@ -220,7 +253,8 @@ TEST(Wine, DocumentsNameWhatItsServerLeavesInTmp) {
 }
 
 // At a terminal Wine writes cursor escapes and ends each line with a second carriage return, as
-// the documents say; through a pipe it writes neither, so a script drives the game that way.
+// the documents say; through a pipe it writes neither, so a script drives the game that way. A
+// letter typed there ends the game, as they say too.
 TEST(Wine, DocumentsSendScriptsToPipesAwayFromTheTerminal) {
   start_options at_terminal = under_wine({WINDOWS_GUESS_PATH});
   at_terminal.terminal = true;
@@ -234,6 +268,7 @@ TEST(Wine, DocumentsSendScriptsToPipesAwayFromTheTerminal) {
     (void)c.write_input("a\r");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  const bool ended_by_a_letter = run_state(c.pid()) == 'Z';
   shown += read_to_end(c);
   (void)stop(c);
   const outcome piped = run(under_wine({WINDOWS_GUESS_PATH}), "a\n");
@@ -247,6 +282,10 @@ TEST(Wine, DocumentsSendScriptsToPipesAwayFromTheTerminal) {
     EXPECT_TRUE(escapes && doubled)
         << name << R"( says that at a terminal Wine writes cursor escapes and \r\r\n; it wrote )"
         << testing::PrintToString(shown);
+    EXPECT_NE(sentence_with(words, {"terminal", "letter", "end"}), "")
+        << name << " does not say that a letter typed at a terminal ends the game";
+    EXPECT_TRUE(ended_by_a_letter)
+        << name << " says that a letter typed at a terminal ends the game; it did not end";
   }
 }
 

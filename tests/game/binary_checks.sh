@@ -40,7 +40,7 @@ else
     # that the game's own standard error is seen apart.
     {
       printf '%b' "$input" |
-        deadline 120 "$valgrind" --log-fd=3 --error-exitcode=99 "$game" \
+        in_time "$valgrind" --log-fd=3 --error-exitcode=99 "$game" \
           3>"$runs/$name.log" >"$output" 2>"$runs/$name.errors"
       echo $? >"$runs/$name.status"
     } &

@@ -70,6 +70,23 @@ step() {
 deadline() {
   timeout --kill-after=5 "$@"
 }
+# The test's own end, in seconds since the epoch: ctest's timeout for the test, which its
+# registration (guess_timeout) passes in GUESS_TIMEOUT, less a tenth that the test keeps to report
+# what it found, from when it first sourced this file. A script that the test runs, and that
+# sources this file again, keeps the same end.
+if [ -z "${GUESS_TEST_END-}" ] && [ -n "${GUESS_TIMEOUT-}" ]; then
+  GUESS_TEST_END=$(($(date +%s) + GUESS_TIMEOUT - GUESS_TIMEOUT / 10))
+  export GUESS_TEST_END
+fi
+# Runs a command, as deadline does, until the test's own end; sets time_left to the seconds it
+# was given, for a message.
+in_time() {
+  [ -n "${GUESS_TEST_END-}" ] ||
+    fail "GUESS_TIMEOUT gives no timeout of the test's (ctest's, which guess_timeout passes)"
+  time_left=$((GUESS_TEST_END - $(date +%s)))
+  [ "$time_left" -gt 0 ] || time_left=1
+  deadline "$time_left" "$@"
+}
 describe_status() {
   case $1 in
     124 | 137) echo "no end before the deadline" ;;

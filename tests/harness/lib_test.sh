@@ -2,7 +2,7 @@
 # Usage: lib_test.sh
 # The verdicts of lib.sh, under each shell that sources it: a fault ends a test with 1, whatever
 # else was noted; a lack with 77; finish with 0 when neither came; each says so on a line of its
-# own (the table's last column, a pattern); and deadline, describe_status and fresh_dir do as
+# own (the table's last column, a pattern); and deadline, in_time, describe_status and fresh_dir do as
 # they say. The verdicts are sourced_cases.sh's, not lib.sh's.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sourced_cases.sh"
@@ -20,6 +20,9 @@ a tool found|need sh pkg; finish|0|
 a lack in CI|GUESS_NO_SKIP=1; lack no tool; finish|1|FAIL: GUESS_NO_SKIP=1 says * yet: no tool
 a command past its deadline|deadline 0.2 sleep 10; describe_status $?|0|no end before the deadline
 a command within its deadline|deadline 10 sh -c 'exit 3'; describe_status $?|0|status 3
+a command past the test's time|GUESS_TEST_END=$(date +%s); in_time sleep 10; describe_status $?|0|no end before the deadline
+a command within the test's time|GUESS_TEST_END=$(($(date +%s) + 60)); in_time sh -c 'exit 3'; describe_status $?; echo "$time_left"|0|status 3\n[56][09]
+the test's time not given|in_time true; echo on|1|FAIL: GUESS_TIMEOUT gives no timeout *
 a fresh folder|mkdir -p work/old; fresh_dir work; ls -A work; echo made|0|made
 END
 [ "$failed" = 0 ] && echo "lib.sh ends each test as its notes say, under sh and bash"

@@ -17,7 +17,7 @@ sourced_cases() {
     want_output=$(printf '%b' "$want_output")
     for shell in sh bash; do
       rm -rf "$scratch/case" && mkdir "$scratch/case" || failed=1
-      output=$(cd "$scratch/case" && env -u GUESS_NO_SKIP -u GUESS_TEXTS "$shell" -c \
+      output=$(cd "$scratch/case" && env -u GUESS_NO_SKIP -u GUESS_TEXTS -u GUESS_TIMEOUT -u GUESS_TEST_END "$shell" -c \
         'for sourced in "$@"; do . "$sourced"; done; '"$script" "$1" "$@" 2>&1)
       status=$?
       if [ "$status" != "$want_status" ]; then

@@ -6,8 +6,6 @@
 set -u
 . "$(dirname "$0")/readme.sh"
 sandbox "$@"
-# A build of its own, serial as a user's, first.
-paste_seconds=540
 seconds=$2
 
 readme_block fuzz

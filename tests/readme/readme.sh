@@ -157,17 +157,16 @@ overlay() {
 
 # Runs $commands (readme_block's) one by one in one shell of a user, from the clone, in the
 # scratch HOME, with an environment of a user's own and the standard input given, its output in
-# $work/$1.out and $work/$1.err, for at most paste_seconds. Notes a fault, naming the README
+# $work/$1.out and $work/$1.err, within the test's time (in_time). Notes a fault, naming the README
 # line, for the first command that fails, after which a user would go no further, and returns 1;
 # sets last to the line of the last command run, and command to that command.
-paste_seconds=240
 paste_commands() {
   printf '%s\n' "$commands" >"$work/$1.commands"
   rm -f "$work/$1.result"
   echo "pasting README.md's commands ($section):"
   printf '%s\n' "$commands" | sed 's/^\([0-9]*\)\t/  README.md:\1: /'
   user=$(id -un)
-  deadline "$paste_seconds" env -i HOME="$home" PATH="$PATH" USER="$user" LOGNAME="$user" \
+  in_time env -i HOME="$home" PATH="$PATH" USER="$user" LOGNAME="$user" \
     SHELL=/bin/bash ${LANG+LANG="$LANG"} ${LC_ALL+LC_ALL="$LC_ALL"} \
     bash --norc --noprofile "$readme_dir/paste.sh" "$work/$1.commands" "$work/$1.result" \
     >"$work/$1.out" 2>"$work/$1.err"
@@ -180,7 +179,7 @@ paste_commands() {
     fault "README.md:$last ($section): \`$command\` ended with status $status"
   else
     fault "README.md:${last:-?} ($section): the shell ended in \`$command\`:" \
-      "$(describe_status "$shell_status") (of $paste_seconds s)"
+      "$(describe_status "$shell_status") (of $time_left s)"
   fi
   echo "its last words, on standard error and output:"
   tail -n 15 "$work/$1.err"

@@ -24,7 +24,7 @@ namespace {
 // One game left waiting at its prompt from the first test to the last, so
 // that the prefix's wineserver is never without a game while the tests play.
 // A server that a game starts when it finds none ends the moment its last game
-// does, and one that windows.wine_start left ends half a minute after; a game that
+// does, and one that windows.wine_start left ends a while after; a game that
 // connects to a server just as it ends is reset, or waits seconds for a new
 // one.
 class HeldServer : public testing::Environment {

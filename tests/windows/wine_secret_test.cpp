@@ -16,6 +16,7 @@
 
 #include "cases/secret_sample.hpp"
 #include "cases/secret_spread.hpp"
+#include "game/range.hpp"
 #include "harness/process.hpp"
 #include "wine.hpp"
 
@@ -112,20 +113,20 @@ TEST(WindowsSecret, EveryNumberComesUpAboutEquallyOften) {
 TEST(WindowsSecret, EveryNumberAndNothingElseOverTheSweep) {
   const draws& d = windows_draws();
   ASSERT_EQ(d.failure, "");
-  std::array<int, 16> seen{};
+  std::array<int, range_top + 1> seen{};
   int outside = 0;
   std::string first_outside;
   for (std::size_t k = 0; k < d.secrets.size(); ++k) {
     const long long secret = d.secrets[k];
-    if (secret >= 1 && secret <= 15) {
+    if (secret >= 1 && secret <= range_top) {
       ++seen[static_cast<std::size_t>(secret)];
     } else if (outside++ == 0) {
       first_outside = std::to_string(secret) + " at depth " + std::to_string(16 * k) + " bytes";
     }
   }
-  EXPECT_EQ(outside, 0) << "secrets outside 1 to 15 on the Windows runtime, of " << d.secrets.size()
-                        << "; the first: " << first_outside;
-  for (int number = 1; number <= 15; ++number) {
+  EXPECT_EQ(outside, 0) << "secrets outside 1 to " << range_top << " on the Windows runtime, of "
+                        << d.secrets.size() << "; the first: " << first_outside;
+  for (int number = 1; number <= range_top; ++number) {
     EXPECT_GT(seen[static_cast<std::size_t>(number)], 0)
         << number << " never came up in " << d.secrets.size() << " Windows secrets";
   }

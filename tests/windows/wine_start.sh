@@ -2,7 +2,7 @@
 # Usage: wine_start.sh WINESERVER WINE_LOADER
 # Starts one wineserver for the whole test run, in the prefix named by WINEPREFIX: a game then
 # starts in a fraction of a second, where a server of its own and the prefix's services would cost
-# it seconds. The server ends on its own half a minute after its last game, so that test runs of
+# it seconds. The server ends on its own a while after its last game (-p), so that test runs of
 # other build directories may share the prefix and its server, and no run stops another's. Runs
 # that find no prefix set it up one at a time.
 set -u
