@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -371,7 +372,11 @@ outcome run(const start_options& how, std::string_view input) {
 }
 
 const std::string& game_path() {
-  static const std::string path = GUESS_PATH;
+  // GUESS_GAME, where set, points the tests at another build of the game.
+  static const std::string path = [] {
+    const char* other = std::getenv("GUESS_GAME");
+    return std::string(other != nullptr ? other : GUESS_PATH);
+  }();
   return path;
 }
 
