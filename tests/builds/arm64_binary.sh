@@ -1,9 +1,10 @@
 #!/bin/sh
 # Usage: arm64_binary.sh BUILD_DIR GAME_TEST TEXTS_PRINT QEMU DOCUMENT...
 # BUILD_DIR, the game cross-built for 64-bit Arm Linux (the row builds.arm64), is a static
-# AArch64 program; under qemu-user (QEMU) the native game's tests (GAME_TEST) pass on it, its
-# secret's spread among them; and its secret is the same in every run, as each DOCUMENT says:
-# qemu-user places the guest's stack alike each time, whether or not the host randomises it.
+# AArch64 program; under qemu-user (QEMU) the native game's tests (GAME_TEST) pass on it; its
+# secrets lie in 1 to 15 and spread evenly; and its secret is the same in every run, as each
+# DOCUMENT says: qemu-user places the guest's stack alike each time, whether or not the host
+# randomises it.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/../harness/shipped.sh"
@@ -22,7 +23,27 @@ echo "$game: a static AArch64 program, no INTERP and no NEEDED, $(stat -c %s "$g
 under_qemu=$build/guess-under-qemu
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$qemu" "$game" >"$under_qemu" &&
   chmod +x "$under_qemu" || fail "cannot write $under_qemu"
-check_native_tests "$game_test" "$under_qemu"
+# The native spread of the secret takes 11,500 games, some 10 ms of CPU each under qemu-user:
+# here a sample of 450 stands for it.
+check_native_tests "$game_test" "$under_qemu" Secret.EveryNumberComesUpAboutEquallyOften
+
+# The secrets of games whose stacks lie 16 bytes apart, moved by padding their environment: each
+# in 1 to 15, and each number among them within bounds that fair draws leave with odds of some
+# 1e-3 in all (each count is 30 on average, with a spread of 5.3).
+game_text prompt
+counts=$(k=0
+  while [ "$k" -lt 450 ]; do
+    seq 15 | env -i "PAD=$(printf "%$((16 * k))s" '')" "$qemu" "$game" | grep -o -F "$text" | wc -l
+    k=$((k + 1))
+  done | sort -n | uniq -c)
+for number in $(seq 15); do
+  count=$(printf '%s\n' "$counts" | awk -v n="$number" '$2 == n { print $1 }')
+  [ "${count:-0}" -ge 10 ] && [ "${count:-0}" -le 55 ] ||
+    fault "$number came up ${count:-0} times in 450 games under qemu-user, not 10 to 55"
+done
+outside=$(printf '%s\n' "$counts" | awk '$2 < 1 || $2 > 15 { n += $1 } END { print n + 0 }')
+[ "$outside" = 0 ] || fault "$outside of 450 games under qemu-user had no secret from 1 to 15"
+echo "secrets of 450 games under qemu-user, as count and number: $(echo $counts)"
 
 secrets_of_runs 4 "$under_qemu"
 secrets=$(printf '%s\n' "$secrets" | sort -u)
