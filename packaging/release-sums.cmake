@@ -3,8 +3,7 @@
 # SHA256SUMS there covers every file of it, in the form that sha256sum -c
 # reads, so that a user checks every download with one command.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  get_filename_component(name ${package} NAME)
-  file(COPY_FILE ${package} ${CPACK_GUESS_RELEASE_DIR}/${name})
+  file(COPY ${package} DESTINATION ${CPACK_GUESS_RELEASE_DIR})
 endforeach()
 file(GLOB artifacts RELATIVE ${CPACK_GUESS_RELEASE_DIR} ${CPACK_GUESS_RELEASE_DIR}/*)
 list(REMOVE_ITEM artifacts SHA256SUMS)

@@ -10,12 +10,10 @@ file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${folder})
 file(COPY ${GAME} ${MANPAGE} ${LICENSE} DESTINATION ${folder})
 configure_file(${README} ${folder}/README @ONLY)
-execute_process(
-  COMMAND tar --create --format=gnu --sort=name --mtime=@${EPOCH} --owner=0 --group=0
-          --numeric-owner --mode=u=rwX,go=rX --directory=${STAGE} ${NAME}
-  COMMAND gzip -9n
-  OUTPUT_FILE ${OUT}
-  RESULTS_VARIABLE statuses)
+execute_process(COMMAND tar --create --format=gnu --sort=name --mtime=@${EPOCH} --owner=0 --group=0
+                        --numeric-owner --mode=u=rwX,go=rX --directory=${STAGE} ${NAME} COMMAND gzip
+                                                                                                -9n
+                OUTPUT_FILE ${OUT} RESULTS_VARIABLE statuses)
 if(NOT statuses STREQUAL "0;0")
   file(REMOVE ${OUT})
   message(FATAL_ERROR "tar and gzip ended with ${statuses} making ${OUT}")

@@ -127,7 +127,8 @@ check_native_tests() {
 
 # Sets secrets to the secrets of $1 games of the program given after it, each started as the
 # user would start it, with every guess from 1 to 15 in turn: a line each, its number of
-# prompts.
+# prompts. Sourced after shipped.sh, whose game_text sets text.
+# shellcheck disable=SC2034,SC2154 # secrets is for the caller, text is game_text's
 secrets_of_runs() {
   game_text prompt
   runs=$1

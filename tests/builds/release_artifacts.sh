@@ -28,7 +28,8 @@ for artifact in "guess-$version-x86_64-linux.tar.gz" "guess-$version-aarch64-lin
   "guess-$version-win64.zip" "guess_$version-1_amd64.deb"; do
   [ -f "$release/$artifact" ] || fault "$release holds no $artifact"
 done
-for artifact in $(ls "$release"); do
+for path in "$release"/*; do
+  artifact=${path##*/}
   [ "$artifact" = SHA256SUMS ] || grep -q "^[0-9a-f]\{64\}  $artifact\$" "$sums" ||
     fault "$sums does not cover $artifact"
 done
@@ -44,7 +45,8 @@ for step in "$cmake -S $(cached "$build" CMAKE_HOME_DIRECTORY) -B $again $*" \
   (eval $step) >"$build/again.log" 2>&1 || fail "a second release build fails at '$step':" \
     "$(tail -n 20 "$build/again.log")"
 done
-for artifact in $(ls "$release"); do
+for path in "$release"/*; do
+  artifact=${path##*/}
   cmp -s "$release/$artifact" "$again/release/$artifact" ||
     fault "$artifact differs between two builds of the same sources, in $build and $again"
 done
