@@ -45,13 +45,20 @@ outside=$(printf '%s\n' "$counts" | awk '$2 < 1 || $2 > 15 { n += $1 } END { pri
 [ "$outside" = 0 ] || fault "$outside of 450 games under qemu-user had no secret from 1 to 15"
 echo "secrets of 450 games under qemu-user, as count and number: $(echo $counts)"
 
-secrets_of_runs 4 "$under_qemu"
-secrets=$(printf '%s\n' "$secrets" | sort -u)
+# Two runs as the machine places them, randomised or not, and two with randomisation off.
+secrets_of_runs 2 "$under_qemu"
+as_placed=$secrets
+if need setarch util-linux "no run under qemu-user has randomisation off"; then
+  secrets_of_runs 2 setarch -R "$under_qemu"
+fi
+secrets=$(printf '%s\n' "$as_placed" "$secrets" | sort -u)
 same=$(printf '%s\n' "$secrets" | wc -l)
-[ "$same" = 1 ] || fault "four runs under qemu-user chose $(echo $secrets):" \
-  "the documents say the secret is the same in every run there"
+[ "$same" = 1 ] || fault "four runs under qemu-user, two with randomisation off, chose" \
+  "$(echo $secrets): the documents say the secret is the same in every run there"
+# A sentence that says so.
+claim='[^.]*qemu-user[^.]*same in every run[^.]*'
 for document; do
-  said=$(tr '\n' ' ' <"$document" | tr -s ' ' | grep -Eo '[^.]*qemu-user[^.]*same in every run[^.]*')
+  said=$(tr '\n' ' ' <"$document" | tr -s ' ' | grep -Eo "$claim")
   [ -n "$said" ] || fault "$document does not say that under qemu-user the secret is the same" \
     "in every run, as four runs show: they chose $(echo $secrets)"
 done
