@@ -99,3 +99,43 @@ check_werror() {
       "$(grep -m 1 -- '-Werror' "$1/compile_commands.json" | sed 's/^ *//')"
   fi
 }
+
+# Notes a fault unless $1 is an ELF program for the machine $2, as readelf names it ("AArch64",
+# "Advanced Micro Devices X86-64"), that names no loader (INTERP) and no library (NEEDED): one
+# that the kernel runs as it is, on any Linux of that machine.
+check_static() {
+  need readelf binutils "$1 is not seen to be a static $2 program" || return 0
+  machine=$(readelf -h "$1" 2>/dev/null | sed -n 's/^ *Machine: *//p')
+  [ "$machine" = "$2" ] ||
+    fault "$1 is no $2 program: readelf reads its machine as '${machine:-none, no ELF file}'"
+  interp=$(readelf -lW "$1" 2>/dev/null | sed -n 's/.*program interpreter: \(.*\)\]$/\1/p')
+  [ -z "$interp" ] || fault "$1 is linked dynamically: it names the loader $interp (INTERP)"
+  needed=$(readelf -dW "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
+  [ -z "$needed" ] || fault "$1 is linked dynamically: it loads ${needed}(NEEDED)"
+}
+
+# Runs the native game's tests that play whole games, the prompts before each wait, over pipes
+# and at a terminal, and the secret, on the game $2 (GUESS_GAME), through the test program $1;
+# $3 is the filter of the cases left out. Notes a fault for each that fails.
+check_native_tests() {
+  log=$(GUESS_GAME=$2 "$1" --gtest_brief=1 \
+    --gtest_filter="Native/Transcript.*:Interactive.*:Output.*:Game.*:Secret.*${3:+-$3}" 2>&1)
+  status=$?
+  printf '%s\n' "$log" | sed 's/^/  /'
+  [ "$status" = 0 ] || fault "the native game's tests fail on $2"
+}
+
+# Sets secrets to the secrets of $1 games of the program given after it, each started as the
+# user would start it, with every guess from 1 to the top of the range in turn: a line each, its
+# number of prompts. Sourced after shipped.sh, whose game_text sets text.
+# shellcheck disable=SC2034,SC2154 # secrets is for the caller, text is game_text's
+secrets_of_runs() {
+  game_text top
+  top=$text
+  game_text prompt
+  runs=$1
+  shift
+  secrets=$(for _ in $(seq "$runs"); do
+    seq "$top" | deadline 10 "$@" | grep -o -F "$text" | wc -l
+  done)
+}

@@ -1,6 +1,6 @@
 // Prints the game's text that its one argument names (prompt, higher, lower,
-// won), as cases/texts.hpp gives it, for the shell tests; status 2 for a
-// name it does not know.
+// won), as cases/texts.hpp gives it, or the top of its range (top), in
+// decimal, for the shell tests; status 2 for a name it does not know.
 
 #include <cstdio>
 #include <string_view>
@@ -11,7 +11,11 @@ int main(int argc, char** argv) {
   constexpr struct {
     std::string_view name;
     std::string_view text;
-  } named[] = {{"prompt", prompt}, {"higher", higher}, {"lower", lower}, {"won", won}};
+  } named[] = {{"prompt", prompt},
+               {"higher", higher},
+               {"lower", lower},
+               {"won", won},
+               {"top", texts_detail::top}};
   if (argc == 2) {
     for (const auto& [name, text] : named) {
       if (name == argv[1]) {
@@ -20,6 +24,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::fputs("usage: texts_print prompt|higher|lower|won\n", stderr);
+  std::fputs("usage: texts_print prompt|higher|lower|won|top\n", stderr);
   return 2;
 }

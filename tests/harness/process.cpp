@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -87,6 +88,10 @@ outcome run(const start_options& how, std::string_view input) {
 }
 
 const std::string& game_path() {
-  static const std::string path = GUESS_PATH;
+  // GUESS_GAME, where set, points the tests at another build of the game.
+  static const std::string path = [] {
+    const char* other = std::getenv("GUESS_GAME");
+    return std::string(other != nullptr ? other : GUESS_PATH);
+  }();
   return path;
 }

@@ -53,5 +53,6 @@ outcome run(const start_options& how, const input_source& input,
 // Runs a program to its end with input on its standard input.
 outcome run(const start_options& how, std::string_view input);
 
-// The path of the native game, passed to the tests by the build.
+// The path of the native game, passed to the tests by the build, or the
+// build that GUESS_GAME names in the environment.
 const std::string& game_path();

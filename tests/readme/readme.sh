@@ -19,6 +19,7 @@ install|Install|cmake --install|
 undo|Install|install_manifest|
 deb|Install|cpack -G DEB|
 windows|Windows||
+release|Release|--workflow|
 fuzz|Fuzz and benchmarks|reader_fuzz|
 packages|Test|apt-get install|
 suite|Test|ctest|the suite itself, these tests among it'
