@@ -18,7 +18,7 @@ const struct {
   std::string words;
   std::string trimmed;
   std::string trimmed_right;
-} text_cases[] = {
+} blank_cases[] = {
     {"", "", "", ""},
     {" \t\r\n", "", "", ""},
     {"one", "one", "one", "one"},
@@ -27,7 +27,7 @@ const struct {
 };
 
 TEST(DocumentText, MakesEveryRunOfBlanksOneAndTrimsTheEnds) {
-  for (const auto& c : text_cases) {
+  for (const auto& c : blank_cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     EXPECT_EQ(with_single_blanks(c.text), c.words);
     EXPECT_EQ(trimmed(c.text), c.trimmed);

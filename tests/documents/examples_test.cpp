@@ -19,7 +19,7 @@ namespace {
 // A true example in each markup, so that the reading of one that no document uses yet for an
 // example, the Windows notes' plain text, is seen to find it; each lead-in states the typing in
 // its own words.
-struct markup_case {
+struct example_in_markup {
   const char* name;
   markup kind;
   std::string_view text;
@@ -28,7 +28,7 @@ struct markup_case {
   std::vector<long long> said_typed;
 };
 
-const markup_case markup_cases[] = {
+const example_in_markup examples_in_markups[] = {
     {"roff",
      markup::roff,
      ".SH EXAMPLES\nHere the secret number is 4, and 2 and 4 are piped in:\n.PP\n.RS\n.EX\n"
@@ -58,7 +58,7 @@ const markup_case markup_cases[] = {
 };
 
 TEST(Examples, AreFoundInEachMarkup) {
-  for (const markup_case& c : markup_cases) {
+  for (const example_in_markup& c : examples_in_markups) {
     SCOPED_TRACE(c.name);
     const examples_of_a_document found =
         examples_in({c.name, "(a test's own text)", c.kind, false}, with_texts(c.text));

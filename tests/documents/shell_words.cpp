@@ -9,13 +9,13 @@
 
 namespace {
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_blank_char(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::vector<std::string_view> words_of(std::string_view text) {
   std::vector<std::string_view> words;
   while (!(text = trimmed(text)).empty()) {
     std::size_t end = 0;
-    while (end < text.size() && !is_space(text[end])) {
+    while (end < text.size() && !is_blank_char(text[end])) {
       ++end;
     }
     words.push_back(text.substr(0, end));
@@ -108,7 +108,7 @@ std::optional<std::vector<std::string>> shell_words(std::string_view command) {
       }
       word = word.value_or("") + std::string(quoted);
       at = close;
-    } else if (is_space(c)) {
+    } else if (is_blank_char(c)) {
       if (word) {
         words.push_back(*word);
       }

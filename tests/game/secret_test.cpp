@@ -76,12 +76,12 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   std::vector<known_secret> secrets(static_cast<std::size_t>(secret_sample));
   for (int first = 0; first < secret_sample && !HasFailure();) {
     const int end = std::min(first + (first == 0 ? first_round : round_size), secret_sample);
-    std::vector<std::thread> players;
-    players.reserve(static_cast<std::size_t>(threads));
+    std::vector<std::thread> round_players;
+    round_players.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-      players.emplace_back(play, first + t, threads, end, std::span(secrets));
+      round_players.emplace_back(play, first + t, threads, end, std::span(secrets));
     }
-    for (std::thread& player : players) {
+    for (std::thread& player : round_players) {
       player.join();
     }
     first = end;

@@ -231,10 +231,35 @@ case $linter in
       checkable+=("$file")
     done
     found=("${checkable[@]}")
+    # The test programs are unity builds (tests/CMakeLists.txt): the sources of each are compiled
+    # within one file of the build that includes them all, which clang-tidy reads in their place,
+    # so that it reads GoogleTest's headers once a program, not once a source. What it reports
+    # there is what it finds in the project's files: the unity file itself includes .cpp files,
+    # as it is there to do.
+    declare -A unity_of=()
+    while IFS= read -r unit; do
+      while IFS= read -r member; do
+        unity_of[${member#"$PWD"/}]=$unit
+      done < <(sed -n 's|^#include "\(.*\)"$|\1|p' "$unit")
+    done < <(sed -n 's|^ *"file": "\(.*/Unity/unity_[0-9]*_cxx\.cxx\)",\{0,1\}$|\1|p' \
+      "$build_dir/compile_commands.json" 2>/dev/null | sort -u)
+    project_files=()
+    for file in "${files[@]}"; do
+      [[ ! $file =~ \.(cpp|hpp)$ ]] || project_files+=("{\"name\":\"$PWD/$file\"}")
+    done
+    line_filter="[$(IFS=,; echo "${project_files[*]}")]"
+    sources=${#found[@]} units=()
+    for file in "${found[@]}"; do
+      unit=${unity_of[$file]-$file}
+      [[ " ${units[*]} " == *" $unit "* ]] || units+=("$unit")
+    done
+    found=("${units[@]}")
     # A source with the compile commands of the build that compiles it, else with the flags of the
     # project's C++.
     tidy_source() {
-      if [[ $1 == *-win32.cpp ]]; then
+      if [[ $1 == */Unity/unity_*_cxx.cxx ]]; then
+        tidy -p "$build_dir" --line-filter="$line_filter" "$1"
+      elif [[ $1 == *-win32.cpp ]]; then
         tidy -p "$build_dir/windows" "${mingw_includes[@]}" "$1"
       elif [[ " ${native[*]} " == *" $1 "* ]]; then
         tidy -p "$build_dir" "$1"
@@ -244,7 +269,7 @@ case $linter in
     }
     # It is the suite's longest test, and ends the suite on a machine of many processors.
     lint_each tidy "$fixtures/tidy_finding.cpp" tidy_source
-    echo "clang-tidy on ${#found[@]} of $all sources"
+    echo "clang-tidy on $sources of $all sources, in ${#found[@]} runs"
     for file in "${found[@]}"; do
       grep -v 'warnings generated' "$(report_of tidy "$file")"
     done
