@@ -190,8 +190,8 @@ std::string server_folder(const std::string& name) {
 
 // What Wine's server leaves in /tmp when it ends is what the documents name: a server started
 // for a prefix of the test's own, then ended, leaves an empty lock, alone, in the folder named
-// for that prefix's device and inode, and the documents' path matches it. The test then removes
-// all of it.
+// for that prefix's device and inode, and the documents' path matches it. The server runs without
+// the suite's TMPDIR, as a user's Wine does. The test then removes all of it.
 TEST(Wine, DocumentsNameWhatItsServerLeavesInTmp) {
   char prefix[] = "/tmp/guess-wine-prefix-XXXXXX";
   ASSERT_NE(mkdtemp(prefix), nullptr) << "no temporary folder";
@@ -202,12 +202,14 @@ TEST(Wine, DocumentsNameWhatItsServerLeavesInTmp) {
                 static_cast<unsigned long long>(place.st_dev),
                 static_cast<unsigned long long>(place.st_ino));
   const std::string at_prefix = std::string("WINEPREFIX=") + prefix;
-  child server = start({.command = {"/usr/bin/env", at_prefix, WINESERVER, "-f", "-p"}});
+  child server =
+      start({.command = {"/usr/bin/env", "-u", "TMPDIR", at_prefix, WINESERVER, "-f", "-p"}});
   std::string folder;
   for (int tries = 0; tries < 1000 && (folder = server_folder(name)).empty(); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const outcome killed = run({.command = {"/usr/bin/env", at_prefix, WINESERVER, "-k"}}, "");
+  const outcome killed =
+      run({.command = {"/usr/bin/env", "-u", "TMPDIR", at_prefix, WINESERVER, "-k"}}, "");
   EXPECT_EQ(killed.status, 0) << "wineserver -k";
   (void)reap(server);
   std::vector<std::string> left;
