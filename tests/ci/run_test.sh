@@ -177,11 +177,14 @@ $(printed skip)"
 
 # A file that a run's test leaves in /tmp or TMPDIR fails the run, named.
 for run in litter_tmp litter_tmpdir; do
+  place=/tmp
+  [ "$run" = litter_tmp ] || place=TMPDIR
   status=$(cat "$work/$run/status")
-  [ "$status" != 0 ] || fault "CI passed a run whose test left a file in" \
-    "${run#litter_}: $(printed "$run")"
+  [ "$status" != 0 ] || fault "CI passed a run whose test left a file in $place:
+$(printed "$run")"
   grep -q '^  .*scratch-litter$' "$work/$run/output" ||
-    fault "CI does not name the file that the test left in ${run#litter_}: $(printed "$run")"
+    fault "CI does not name the file that the test left in $place:
+$(printed "$run")"
 done
 
 for run in dropped_command added_command; do
