@@ -15,6 +15,12 @@ need dpkg-deb dpkg || finish
 need dpkg dpkg || finish
 
 fresh_dir "$work"
+# dpkg-deb, dpkg and lintian keep their temporary files in TMPDIR, and lintian leaves one there
+# each run: they get the test's own, removed with it.
+TMPDIR=$work/tmp
+export TMPDIR
+mkdir "$TMPDIR" || fail "cannot make $TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 arch=$(dpkg --print-architecture)
 # Packs the build in $1 into $work/$2/, and sets deb to the package's path.
 pack() {
@@ -34,7 +40,7 @@ if [ -n "$lintian" ]; then
   "$lintian" --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" \
     >"$work/lintian.out" 2>"$work/lintian.err" &
   lintian_pid=$!
-  trap 'kill "$lintian_pid" 2>/dev/null' EXIT
+  trap 'kill "$lintian_pid" 2>/dev/null; rm -rf "$TMPDIR"' EXIT
 fi
 
 field() {
