@@ -13,6 +13,7 @@ loader=$2
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 prefix=${WINEPREFIX%/}
 
+# TMPDIR, where Wine keeps its server's socket, may be the suite's own beside the prefix, and new.
 mkdir -p "$prefix" ${TMPDIR:+"$TMPDIR"} || fail "cannot make $prefix${TMPDIR:+ or $TMPDIR}"
 # Debian's Wine has no preloader to keep the page at 0x7ffe0000 that Windows reserves, and a
 # randomised heap of the loader's may take it: Wine starts with randomisation off.
