@@ -11,9 +11,16 @@
 # never return.
 check_sanitized() {
   need objdump binutils "the programs are not seen to carry the sanitizers" || return 0
-  # Each program read at once beside the others: a line each, of its four counts (reports that
-  # end it and that go on, of each sanitizer), a handler that goes on, and its path.
-  counts=$(for program; do
+  # The programs read side by side, as many at once as the test books processors
+  # (GUESS_PROCESSORS): a line each, of its four counts (reports that end it and that go on, of
+  # each sanitizer), a handler that goes on, and its path.
+  counts=$(started=0
+  for program; do
+    if [ "$started" -ge "${GUESS_PROCESSORS:-1}" ]; then
+      wait
+      started=0
+    fi
+    started=$((started + 1))
     if [ -f "$program" ]; then
       objdump -d --no-show-raw-insn "$program" | awk -v program="$program" '
         /^[0-9a-f]+ <__ubsan_handle_[a-z0-9_]+_abort>:$/ {

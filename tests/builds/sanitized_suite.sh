@@ -31,9 +31,11 @@ check_sanitized "${programs[@]}"
 echo "the game and the $((${#programs[@]} - 1)) test programs that the suite runs carry both" \
   "sanitizers"
 
-# A test that the suite skips is a part of it not run under the sanitizers.
+# A test that the suite skips is a part of it not run under the sanitizers. The suite runs on the
+# processors that the row books.
 export UBSAN_OPTIONS=print_stacktrace=1
-"$ctest" --test-dir "$build" --output-on-failure --parallel 8 --timeout 300 --no-tests=error \
+"$ctest" --test-dir "$build" --output-on-failure --parallel "${GUESS_PROCESSORS:-1}" \
+  --timeout 300 --no-tests=error \
   --exclude-regex "$left_out" >"$build/suite.log" 2>&1
 status=$?
 sed 's/^/  /' "$build/suite.log"

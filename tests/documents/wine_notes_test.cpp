@@ -199,8 +199,8 @@ std::string server_folder(const std::string& name) {
 
 // What Wine's server leaves in /tmp when it ends is what the documents name: a server started
 // for a prefix of the test's own, then ended, leaves an empty lock, alone, in the folder named
-// for that prefix's device and inode, and the documents' path matches it. The test then removes
-// all of it.
+// for that prefix's device and inode, and the documents' path matches it. The server runs without
+// the suite's TMPDIR, as a user's Wine does. The test then removes all of it.
 TEST(Wine, DocumentsNameWhatItsServerLeavesInTmp) {
   char prefix[] = "/tmp/guess-wine-prefix-XXXXXX";
   ASSERT_NE(mkdtemp(prefix), nullptr) << "no temporary folder";

@@ -32,9 +32,13 @@ if [ -z "$valgrind" ] || [ ! -x "$valgrind" ]; then
 else
   runs=$(mktemp -d) || fail "mktemp -d"
   trap 'rm -rf "$runs"' EXIT
-  # The games are played side by side, each with its own files: valgrind's log, the game's
-  # standard error and the status.
+  # The games are played side by side, as many at once as the test books processors
+  # (GUESS_PROCESSORS), each with its own files: valgrind's log, the game's standard error and
+  # the status.
   for entry in "${games[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "${GUESS_PROCESSORS:-1}" ]; do
+      wait -n
+    done
     IFS='|' read -r name input output <<<"$entry"
     # A game that never ends must not hold the suite up. Valgrind reports on descriptor 3, so
     # that the game's own standard error is seen apart.

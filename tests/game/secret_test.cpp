@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,15 +27,22 @@ namespace {
 // The secrets of games whose stacks lie 16 bytes apart: pinned, and moved by
 // padding the environment, so that each game has a seed of its own, the same
 // in every run of the suite.
-// The games are played by several threads at once, each keeping a few of its
-// own running, so that the test takes seconds rather than tens. They play in
-// rounds, and a fault the first round shows, the rest would only repeat; the
-// first is a game a place, so that a fault of every game is told a dozen
-// times rather than a thousand.
-constexpr int threads = 6;
+// The games are played by several threads at once, each keeping two of its
+// own running, so that the test takes seconds rather than tens: as many games
+// at once as the test books processors (GUESS_PROCESSORS), in a thread at
+// least. They play in rounds, and a fault the first round shows, the rest
+// would only repeat; the first is a game a place, so that a fault of every
+// game is told a few times rather than a thousand.
 constexpr std::size_t running_per_thread = 2;
-constexpr int first_round = threads * static_cast<int>(running_per_thread);
 constexpr int round_size = 1024;
+
+int player_threads() {
+  const char* booked = std::getenv("GUESS_PROCESSORS");
+  const std::string_view text = booked == nullptr ? "1" : booked;
+  int processors = 1;
+  std::from_chars(text.data(), text.data() + text.size(), processors);
+  return std::max(1, processors / static_cast<int>(running_per_thread));
+}
 
 // Plays the games from first, every step'th, up to end, keeping a few running
 // at once; each game's secret goes to its own place in secrets.
@@ -73,6 +83,8 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   if (!stack_can_be_pinned()) {
     GUESS_SKIP() << stack_not_pinnable;
   }
+  const int threads = player_threads();
+  const int first_round = threads * static_cast<int>(running_per_thread);
   std::vector<known_secret> secrets(static_cast<std::size_t>(secret_sample));
   for (int first = 0; first < secret_sample && !HasFailure();) {
     const int end = std::min(first + (first == 0 ? first_round : round_size), secret_sample);

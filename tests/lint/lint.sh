@@ -127,15 +127,16 @@ check_starts() {
   done
 }
 
-processors=$(nproc 2>/dev/null || echo 1)
+# The processors that the test books, which start_on_each keeps to.
+processors=${GUESS_PROCESSORS:-1}
 
 # The file that the run named $1 reports on the file $2 in.
 report_of() {
   echo "$scratch/$1.${2//\//_}"
 }
 
-# Runs the command "${@:2}" on each file of found, side by side, as many at once as the machine
-# has processors, a run named $1 with a report of each file's output and errors, and its exit
+# Runs the command "${@:2}" on each file of found, side by side, as many at once as the test books
+# processors, a run named $1 with a report of each file's output and errors, and its exit
 # status beside it.
 start_on_each() {
   local name=$1 file

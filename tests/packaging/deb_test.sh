@@ -15,6 +15,12 @@ need dpkg-deb dpkg || finish
 need dpkg dpkg || finish
 
 fresh_dir "$work"
+# dpkg-deb, dpkg and lintian keep their temporary files in TMPDIR, and lintian leaves one there
+# each run: they get the test's own, removed with it.
+TMPDIR=$work/tmp
+export TMPDIR
+mkdir "$TMPDIR" || fail "cannot make $TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 arch=$(dpkg --print-architecture)
 # Packs the build in $1 into $work/$2/, and sets deb to the package's path.
 pack() {
@@ -29,12 +35,17 @@ pack "$build" out
 # these sources, each with why:
 #   initial-upload-closes-no-bugs: the first upload to Debian's archive closes the bug that asked
 #     for the package; this one is built by its users and goes to no archive.
-# It takes longest, so it runs beside the checks below, which leave the package as it is.
+# It takes longest, so it runs beside the checks below, which leave the package as it is, where
+# the test books two processors (GUESS_PROCESSORS).
 if [ -n "$lintian" ]; then
   "$lintian" --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" \
     >"$work/lintian.out" 2>"$work/lintian.err" &
   lintian_pid=$!
-  trap 'kill "$lintian_pid" 2>/dev/null' EXIT
+  trap 'kill "$lintian_pid" 2>/dev/null; rm -rf "$TMPDIR"' EXIT
+  if [ "${GUESS_PROCESSORS:-1}" -lt 2 ]; then
+    wait "$lintian_pid"
+    lintian_status=$?
+  fi
 fi
 
 field() {
@@ -199,8 +210,11 @@ left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 if [ -z "$lintian" ]; then
   lack "lintian not found (Debian: lintian): the package is not checked against Debian's policy"
 else
-  wait "$lintian_pid"
-  status=$?
+  if [ -z "${lintian_status-}" ]; then
+    wait "$lintian_pid"
+    lintian_status=$?
+  fi
+  status=$lintian_status
   report=$(cat "$work/lintian.out")
   [ "$status" = 0 ] || fault "lintian $deb: $report $(cat "$work/lintian.err")"
   echo "lintian $deb: ${report:-no errors, no warnings}"
