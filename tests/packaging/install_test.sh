@@ -212,4 +212,16 @@ manifest=$(sort "$build/install_manifest.txt")
   fault "the manifest of the install staged below $stage lists, not the files there without" \
     "the stage: $manifest"
 again_and_undo
+
+# Each install writes its records over the last one's, as the README says: after installs into
+# two prefixes, they name the second's alone, and its undo leaves the first in place.
+stage='' root=$work/two
+mkdir "$root" || fail "cannot make $root"
+prefix=$root/first given=$prefix
+install
+prefix=$root/second given=$prefix
+first_install
+grep -F "$root/first" "$build/install_manifest.txt" "$build/install_folders.txt" &&
+  fault "the records of the install into $prefix name the first prefix's files or folders too"
+undo
 finish
