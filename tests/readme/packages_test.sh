@@ -105,6 +105,18 @@ granted() {
 }
 apt_get=$(packages_of apt-get)
 
+# The lines first, which install in the sandbox what this machine lacks of their packages.
+lines=$(readme_spans '^sudo apt-get install ' | cut -f 1)
+[ -n "$lines" ] || fault "README.md gives no line \`sudo apt-get install ...\` in its text"
+while IFS= read -r part; do
+  readme_span "$part" '^sudo apt-get install '
+  sudo_first
+  paste_commands packages </dev/null
+done <<<"$lines"
+readme_block packages
+sudo_first
+paste_commands packages </dev/null
+
 # Every command of the README: "SECTION<TAB>LINE<TAB>COMMAND<TAB>KIND", KIND being block, for a
 # command of a command block, or text, for text in backquotes, which is a command only where it
 # starts with a program on PATH.
@@ -118,6 +130,7 @@ installs() {
       for (i = 1; i <= n; i++) if (words[i] !~ /^-/) print words[i]
     }'
 }
+unheld=
 play_installs=$(installs Play)
 [ -n "$play_installs" ] || fault "README.md's Play section installs no package"
 while IFS=$'\t' read -r part line command kind; do
@@ -126,6 +139,7 @@ while IFS=$'\t' read -r part line command kind; do
     packages=$(packages_of "$program")
     if [ -z "$packages" ]; then
       [ "$kind" = text ] && [ -z "$(type -P -- "$program")" ] && continue
+      unheld=1
       fault "README.md:$line ($part): \`$command\` runs $program" \
         "($(type -P -- "$program" || echo 'not on PATH')), which no Debian package here provides"
       continue
@@ -137,23 +151,12 @@ while IFS=$'\t' read -r part line command kind; do
       if granted "$package" || [[ $held == *" $package "* ]]; then ok=1; fi
     done
     [ -n "$ok" ] && continue
-    also=" or Play"
+    unheld=1 also=" or Play"
     [ "$part" != Play ] || also=
     fault "README.md:$line ($part): \`$command\` runs $program, of the Debian package" \
       "${listed% }, which no line \`sudo apt-get install ...\` of $part$also holds"
   done
 done <<<"$all"
-echo "every program of the README's commands comes from a package of its section's line or" \
-  "Play's, apt-get's or an essential one"
-
-lines=$(readme_spans '^sudo apt-get install ' | cut -f 1)
-[ -n "$lines" ] || fault "README.md gives no line \`sudo apt-get install ...\` in its text"
-while IFS= read -r part; do
-  readme_span "$part" '^sudo apt-get install '
-  sudo_first
-  paste_commands packages </dev/null
-done <<<"$lines"
-readme_block packages
-sudo_first
-paste_commands packages </dev/null
+[ -n "$unheld" ] || echo "every program of the README's commands comes from a package of its" \
+  "section's line or Play's, apt-get's or an essential one"
 finish
