@@ -7,7 +7,11 @@
 # one laid out as Debian's /usr/local with a user's own files in it, the install prints no
 # warning, records in install_folders.txt exactly the folders it made, deepest first and each
 # once; once more over itself, it changes nothing; and the README's command for undoing it, read
-# from the README, prints nothing and leaves what was there before, and nothing else.
+# from the README, prints nothing and leaves what was there before, and nothing else. So too into
+# a prefix with a blank in its path, beside a file named as the path up to the blank, with a file
+# of the user's own put into a folder that the install made, which stays with its folders; and
+# staged below a DESTDIR, as packagers stage an install, whose record spells the folders it made
+# in the stage as the manifest spells its files, and whose undo with that DESTDIR works there.
 set -u
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/../harness/shipped.sh"
@@ -18,9 +22,9 @@ cmake=$1 build=$2 work=$3 bindir=$4 mandir=$5 docdir=$6 manpage=$7
 # as the README says, in a folder where build-install is this build.
 readme=$tests_dir/../README.md
 uninstall=$(readme_part "$readme" '^## Install' |
-  grep -m 1 '^sudo xargs rm .*install_manifest\.txt') ||
-  fail "$readme's Install part gives no line 'sudo xargs rm ... install_manifest.txt' to undo" \
-    "the install"
+  grep -m 1 '^sudo xargs .*rm .*install_manifest\.txt') ||
+  fail "$readme's Install part gives no line 'sudo xargs ... rm ... install_manifest.txt' to" \
+    "undo the install"
 mine=$(printf '%s\n' "$uninstall" | sed 's/sudo //g')
 
 fresh_dir "$work"
@@ -42,10 +46,12 @@ restore() {
 }
 trap restore EXIT
 
-# Installs into $prefix, named to cmake as $given, in the folder $root, and not below a DESTDIR
-# that the environment may hold; anything it writes to standard error is a fault.
+# Installs into $prefix, named to cmake as $given, in the folder $root, below the DESTDIR $stage
+# where that is set and not below one that the environment may hold; anything it writes to
+# standard error is a fault.
+stage=
 install() {
-  (unset DESTDIR && cd "$root" && "$cmake" --install "$build" --prefix "$given") \
+  (unset DESTDIR && cd "$root" && DESTDIR=$stage "$cmake" --install "$build" --prefix "$given") \
     >"$work/install.log" 2>"$work/install.err" ||
     fail "cmake --install failed: $(cat "$work/install.log" "$work/install.err")"
   [ ! -s "$work/install.err" ] ||
@@ -62,7 +68,7 @@ check_record() {
     fault "$1 wrote no $record"
     return
   }
-  find "$root" -type d | sort | comm -13 "$work/before" - >"$work/made"
+  find "$root" -type d | sort | comm -13 "$work/before" - | sed "s|^$stage||" >"$work/made"
   sort -u "$record" >"$work/listed"
   awk -v record="$record" -v by="$1" '
     count[$0]++ == 1 {
@@ -93,24 +99,32 @@ first_install() {
   check_record "the install into ${prefix#"$work"/}"
 }
 
-# Installs into $prefix once more, which changes nothing and keeps the record, and undoes it
-# with the README's command, which prints nothing and leaves $root as it was before.
+# Installs into $prefix once more, which changes nothing and keeps the record, and undoes it.
 again_and_undo() {
   layout=$(find "$root" | sort)
   install
   [ "$(find "$root" | sort)" = "$layout" ] ||
     fault "a second install into $prefix changed it: $(find "$root" | sort | tr '\n' ' ')"
   check_record "the install into ${prefix#"$work"/}, run again"
+  undo
+}
+
+# Undoes the install with the README's command, with the DESTDIR $stage where that is set, which
+# prints nothing and leaves $root as it was before, but for the files and folders of $1, a listing.
+undo() {
   status=0
-  (cd "$work" && sh -c "$mine") >"$work/uninstall.log" 2>&1 || status=$?
+  (cd "$work" && unset DESTDIR && DESTDIR=$stage sh -c "$mine") >"$work/uninstall.log" 2>&1 ||
+    status=$?
   [ "$status" = 0 ] && [ ! -s "$work/uninstall.log" ] ||
-    fault "undoing the install into $prefix with '$mine' ended with status $status and printed:" \
-      "$(cat "$work/uninstall.log")"
+    fault "undoing the install into $prefix with '$mine'${stage:+ and DESTDIR=$stage} ended" \
+      "with status $status and printed: $(cat "$work/uninstall.log")"
   find "$root" | sort >"$work/after"
-  left=$(printf '%s\n' "$before" | comm -13 - "$work/after" | tr '\n' ' ')
-  gone=$(printf '%s\n' "$before" | comm -23 - "$work/after" | tr '\n' ' ')
+  printf '%s\n' "$before" ${1:+"$1"} | sort -u >"$work/kept"
+  left=$(comm -13 "$work/kept" "$work/after" | tr '\n' ' ')
+  gone=$(comm -23 "$work/kept" "$work/after" | tr '\n' ' ')
   [ -z "$left" ] || fault "after '$mine' the install into $prefix left ${left% }"
-  [ -z "$gone" ] || fault "'$mine' removed ${gone% }, which were there before the install"
+  [ -z "$gone" ] || fault "'$mine' removed ${gone% }, which were there before the install" \
+    "or the user's own"
 }
 
 # A prefix that does not exist yet, in a home that does not either, as a fresh ~/.local: the
@@ -169,4 +183,45 @@ for file in bin/other share/doc/other/README; do
 done
 first_install
 again_and_undo
+
+# A prefix with a blank in its path, beside a file named as the path up to the blank, which a
+# reading of the records split at blanks would take for a path of its own. The user puts a file
+# of their own into a folder that the install made: it stays, with the folders that hold it.
+root=$work/blank
+prefix="$root/my home/.local" given=$prefix
+mkdir "$root" || fail "cannot make $root"
+echo "a user's own" >"$root/my" || fail "cannot write $root/my"
+first_install
+check_plays "$prefix/$bindir/guess"
+mine_file=$prefix/$bindir/mine
+echo "a user's own" >"$mine_file" || fail "cannot write $mine_file"
+undo "$(printf '%s\n' "$root/my home" "$prefix" "$prefix/$bindir" "$mine_file")"
+[ ! -e "$prefix/$bindir/guess" ] || fault "the undo leaves the game in $prefix/$bindir"
+
+# Staged below a DESTDIR that is there and empty, as packagers stage an install, into a prefix
+# that is not on this machine, so that an undo that missed the stage would fail on it, and never
+# reach a file of the machine's: the record and the manifest spell what is in the stage without
+# the stage, and the undo with that DESTDIR leaves the stage empty.
+root=$work/stage stage=$work/stage
+prefix=$work/staged given=$prefix
+mkdir "$stage" || fail "cannot make $stage"
+first_install
+[ ! -e "$prefix" ] || fault "the install staged below $stage made $prefix outside the stage"
+manifest=$(sort "$build/install_manifest.txt")
+[ "$manifest" = "$(cd "$stage" && find "./$prefix" ! -type d | sed 's|^\./*|/|' | sort)" ] ||
+  fault "the manifest of the install staged below $stage lists, not the files there without" \
+    "the stage: $manifest"
+again_and_undo
+
+# Each install writes its records over the last one's, as the README says: after installs into
+# two prefixes, they name the second's alone, and its undo leaves the first in place.
+stage='' root=$work/two
+mkdir "$root" || fail "cannot make $root"
+prefix=$root/first given=$prefix
+install
+prefix=$root/second given=$prefix
+first_install
+grep -F "$root/first" "$build/install_manifest.txt" "$build/install_folders.txt" &&
+  fault "the records of the install into $prefix name the first prefix's files or folders too"
+undo
 finish
