@@ -44,9 +44,9 @@ int player_threads() {
   return std::max(1, processors / static_cast<int>(running_per_thread));
 }
 
-// Plays the games from first, every step'th, up to end, keeping a few running
+// Plays the games from first, every step'th, before last, keeping a few running
 // at once; each game's secret goes to its own place in secrets.
-void play_share(int first, int step, int end, std::span<known_secret> secrets) {
+void play_share(int first, int step, int last, std::span<known_secret> secrets) {
   std::deque<std::pair<int, child>> running;
   const auto collect_oldest = [&] {
     auto& [k, game] = running.front();
@@ -54,7 +54,7 @@ void play_share(int first, int step, int end, std::span<known_secret> secrets) {
     secrets[static_cast<std::size_t>(k)] = secret_from(output, finish(game), "\n");
     running.pop_front();
   };
-  for (int k = first; k < end; k += step) {
+  for (int k = first; k < last; k += step) {
     if (running.size() == running_per_thread) {
       collect_oldest();
     }
@@ -71,9 +71,9 @@ void play_share(int first, int step, int end, std::span<known_secret> secrets) {
 
 // As play_share, on a thread of its own: what would end the test's process
 // there, a game that cannot be started, fails the test instead.
-void play(int first, int step, int end, std::span<known_secret> secrets) {
+void play(int first, int step, int last, std::span<known_secret> secrets) {
   try {
-    play_share(first, step, end, secrets);
+    play_share(first, step, last, secrets);
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what();
   }
@@ -87,16 +87,16 @@ TEST(Secret, EveryNumberComesUpAboutEquallyOften) {
   const int first_round = threads * static_cast<int>(running_per_thread);
   std::vector<known_secret> secrets(static_cast<std::size_t>(secret_sample));
   for (int first = 0; first < secret_sample && !HasFailure();) {
-    const int end = std::min(first + (first == 0 ? first_round : round_size), secret_sample);
+    const int last = std::min(first + (first == 0 ? first_round : round_size), secret_sample);
     std::vector<std::thread> round_players;
     round_players.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-      round_players.emplace_back(play, first + t, threads, end, std::span(secrets));
+      round_players.emplace_back(play, first + t, threads, last, std::span(secrets));
     }
     for (std::thread& player : round_players) {
       player.join();
     }
-    first = end;
+    first = last;
   }
   if (HasFailure()) {
     return;
