@@ -162,15 +162,61 @@ wait_on_each() {
   done
 }
 
+# As start_on_each, for a linter that costs more to start than to read a file: the first file of
+# found (lint_each's fixture) is a batch alone, the others go in as many batches as the test books
+# processors, each batch one run of the command "${@:2}", side by side. A batch that passes passes
+# each of its files; only one that fails is run again file by file, for each file's report and
+# status.
+start_in_batches() {
+  local name=$1 at batch batches=$((processors + 1)) again=() every=("${found[@]}") batched
+  shift
+  # The indices of found in the batch $1.
+  members() {
+    if [ "$1" = 0 ]; then
+      echo 0
+    else
+      seq "$1" "$processors" "$((${#every[@]} - 1))"
+    fi
+  }
+  for ((batch = 0; batch < batches; batch++)); do
+    mapfile -t batched < <(members "$batch")
+    [ "${#batched[@]}" -gt 0 ] || continue
+    for at in "${!batched[@]}"; do
+      batched[at]=${every[${batched[at]}]}
+    done
+    {
+      "$@" "${batched[@]}" >"$scratch/$name.batch$batch" 2>&1
+      echo $? >"$scratch/$name.batch$batch.status"
+    } &
+  done
+  wait
+  for ((batch = 0; batch < batches; batch++)); do
+    [ -f "$scratch/$name.batch$batch.status" ] || continue
+    for at in $(members "$batch"); do
+      if [ "$(cat "$scratch/$name.batch$batch.status")" = 0 ]; then
+        : >"$(report_of "$name" "${every[at]}")"
+        echo 0 >"$(report_of "$name" "${every[at]}").status"
+      else
+        again+=("${every[at]}")
+      fi
+    done
+  done
+  found=("${again[@]}")
+  [ "${#found[@]}" = 0 ] || start_on_each "$name" "$@"
+  wait
+  found=("${every[@]}")
+}
+
 # Runs the command "${@:3}" as start_on_each and wait_on_each do, in a run named $1, on the
 # fixture $2 and on each file of found: the fixture goes the same way as the project's files, so
 # that a status lost on that way lets the fixture pass and fails the test. Notes a fault unless
-# the fixture fails; sets bad to the files of found that fail.
+# the fixture fails; sets bad to the files of found that fail. With starter set, it starts them so
+# in place of start_on_each.
 lint_each() {
   local name=$1 fixture=$2 file
   shift 2
   found=("$fixture" "${found[@]}")
-  start_on_each "$name" "$@"
+  "${starter:-start_on_each}" "$name" "$@"
   wait_on_each "$name"
   found=("${found[@]:1}")
   if [ "${bad[0]-}" != "$fixture" ]; then
@@ -189,7 +235,7 @@ case $linter in
     format() { clang-format --dry-run -Werror "$@"; }
     files_in '\.(cpp|hpp)$'
     echo "clang-format on ${#found[@]} files"
-    lint_each format "$fixtures/misformatted.cpp" format
+    starter=start_in_batches lint_each format "$fixtures/misformatted.cpp" format
     for file in "${bad[@]}"; do
       cat "$(report_of format "$file")"
     done
@@ -332,7 +378,7 @@ case $linter in
     files_in '\.py$' '^#!.*[/ ]python3?( |$)'
     check_starts "#!/usr/bin/python3" "" ""
     echo "${pyflakes[*]} on ${#found[@]} files: ${found[*]}"
-    lint_each pyflakes "$fixtures/pyflakes_finding.py" "${pyflakes[@]}"
+    starter=start_in_batches lint_each pyflakes "$fixtures/pyflakes_finding.py" "${pyflakes[@]}"
     for file in "${bad[@]}"; do
       cat "$(report_of pyflakes "$file")"
     done
@@ -346,13 +392,13 @@ case $linter in
     files_in '(^|/)CMakeLists\.txt$|\.cmake$'
     echo "cmake-lint and cmake-format on ${#found[@]} files: ${found[*]}"
     # The files are read side by side, a report each.
-    lint_each cmake_lint "$fixtures/cmake_lint_finding.cmake" check_lint
+    starter=start_in_batches lint_each cmake_lint "$fixtures/cmake_lint_finding.cmake" check_lint
     for file in "${found[@]}"; do
       cat "$(report_of cmake_lint "$file")"
     done
     [ "${#bad[@]}" = 0 ] ||
       fault "cmake-lint: the files above have the faults it shows, in ${bad[*]}"
-    lint_each cmake_layout "$fixtures/misformatted.cmake" check_layout
+    starter=start_in_batches lint_each cmake_layout "$fixtures/misformatted.cmake" check_layout
     for file in "${bad[@]}"; do
       fault "cmake-format: $file is not laid out as it lays it out:"
       cmake-format "${config[@]}" "$file" | diff -u "$file" - | tail -n +3
