@@ -131,12 +131,16 @@ installs() {
     }'
 }
 unheld=
+declare -A packages_known=()
 play_installs=$(installs Play)
 [ -n "$play_installs" ] || fault "README.md's Play section installs no package"
 while IFS=$'\t' read -r part line command kind; do
   held=" $( (installs "$part" && echo "$play_installs") | tr '\n' ' ') "
   for program in $(programs_run "$command"); do
-    packages=$(packages_of "$program")
+    # dpkg reads every package's list of files to answer: once a program.
+    [ -n "${packages_known[$program]+known}" ] ||
+      packages_known[$program]=$(packages_of "$program")
+    packages=${packages_known[$program]}
     if [ -z "$packages" ]; then
       [ "$kind" = text ] && [ -z "$(type -P -- "$program")" ] && continue
       unheld=1
