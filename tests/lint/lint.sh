@@ -329,9 +329,16 @@ case $linter in
     check_starts "#!/bin/sh" "#!/bin/bash" "# shellcheck shell=sh" "# shellcheck shell=bash"
     # Each script's shell against what shellcheck, reading it as sh, finds of bash in it and in
     # the files it sources, which -a follows where .shellcheckrc says; beside it, its own faults
-    # at warning level, read with its own shell. The scripts are read side by side, a report each.
-    start_on_each shell_as_sh shellcheck -a --shell=sh -f gcc
-    wait_on_each shell_as_sh
+    # at warning level, read with its own shell: for a POSIX script, those that this reading
+    # finds in its own lines. The scripts are read side by side, a report each.
+    lint_each shell_as_sh "$fixtures/shellcheck_finding.sh" shellcheck -a --shell=sh -f gcc
+    own_faults() {
+      grep -E "^$1:[0-9]+:[0-9]+: (error|warning): " "$(report_of shell_as_sh "$1")"
+    }
+    own_faults "$fixtures/shellcheck_finding.sh" >/dev/null ||
+      fault "shell: reading $fixtures/shellcheck_finding.sh as sh finds no fault in its own" \
+        "lines: a POSIX script's own faults would pass unseen"
+    posix=() in_bash=()
     for script in "${found[@]}"; do
       first=$(head -n 1 "$script")
       report=$(cat "$(report_of shell_as_sh "$script")")
@@ -342,12 +349,14 @@ case $linter in
       bash_in=$(grep -E ': (error|warning): .*\[SC3' <<<"$report")
       case $first in
         *bash)
+          in_bash+=("$script")
           [ -n "$bash_in" ] ||
             fault "$script uses nothing of bash that shellcheck finds, nor do the files it" \
               "sources: start it ${first%bash}sh"
           ;;
         *)
-          # Its own lines are shellcheck's own fault to report, below.
+          posix+=("$script")
+          # Its own lines are its own faults, below.
           bash_in=$(grep -v "^$script:" <<<"$bash_in")
           [ -z "$bash_in" ] ||
             fault "$script is POSIX sh ($first), yet the files it sources use bash:" \
@@ -363,10 +372,16 @@ case $linter in
         fault "$file is a program that no linter reads: neither shell nor Python"
     done
     echo "shellcheck -S warning on ${#found[@]} files: ${found[*]}"
+    bad_sh=()
+    for script in "${posix[@]}"; do
+      ! own_faults "$script" || bad_sh+=("$script")
+    done
+    found=("${in_bash[@]}")
     lint_each shell_own "$fixtures/shellcheck_finding.sh" check_shell
     for script in "${found[@]}"; do
       cat "$(report_of shell_own "$script")"
     done
+    bad+=("${bad_sh[@]}")
     [ "${#bad[@]}" = 0 ] ||
       fault "shellcheck: the scripts above have the faults it shows, in ${bad[*]}"
     ;;
