@@ -38,13 +38,10 @@ trap 'rm -rf "$scratch"' EXIT
 # where this is a git work tree; else, in a copy without .git (the README tests' copies), every
 # file found, and then a check below is left out.
 # A user may lint a work tree that another owns, which git then trusts.
-tracked() {
-  git -c safe.directory="$PWD" ls-files --cached --others --exclude-standard
-}
 in_git=
 if git -c safe.directory="$PWD" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   in_git=1
-  mapfile -t listed < <(tracked)
+  mapfile -t listed < <(git -c safe.directory="$PWD" ls-files --cached --others --exclude-standard)
 else
   mapfile -t listed < <(find . \( -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) \) \
     -prune -o -type f -print | sed 's|^\./||')
@@ -79,7 +76,7 @@ check_all_read() {
     lack "$source_dir is no git work tree: the files that $linter reads are not held to git's list"
     return
   fi
-  while IFS= read -r file; do
+  for file in "${listed[@]}"; do
     is_source "$file" || continue
     first=
     IFS= read -r first <"$file"
@@ -87,7 +84,7 @@ check_all_read() {
       [[ " ${found[*]} " == *" $file "* ]] ||
         fault "$linter does not read $file, which git tracks and which is of its language"
     fi
-  done < <(tracked)
+  done
 }
 
 # Sets found to the files whose name matches the regular expression $1 or whose first line matches
