@@ -121,6 +121,24 @@ check_static() {
   [ -z "$needed" ] || fault "$1 is linked dynamically: it loads ${needed}(NEEDED)"
 }
 
+# Copies the program $1 alone into the fresh folder $2, as /guess of a root of its own, and sets
+# enter to the command that starts a program in the root given after it: chroot as root, else
+# chroot in a user namespace of the user's own. Notes a lack, and returns 1, where neither can
+# be had here.
+# shellcheck disable=SC2034 # enter is for the caller
+empty_root() {
+  fresh_dir "$2"
+  cp "$1" "$2/guess" || fail "cannot copy $1 into $2"
+  if [ "$(id -u)" = 0 ]; then
+    enter=chroot
+  elif unshare --user --map-root-user true 2>/dev/null; then
+    enter="unshare --user --map-root-user chroot"
+  else
+    lack "no chroot here, as root or in a user namespace: $1 is not played in an empty root"
+    return 1
+  fi
+}
+
 # Runs the native game's tests that play whole games, the prompts before each wait, over pipes
 # and at a terminal, and the secret, on the game $2 (GUESS_GAME), through the test program $1;
 # $3 is the filter of the cases left out. Notes a fault for each that fails.

@@ -19,19 +19,12 @@ echo "$game: a static x86-64 program, no INTERP and no NEEDED, $(stat -c %s "$ga
 
 # 0 is below every secret: the prompt, the answer and the prompt again, whatever the secret.
 root=$build/empty-root
-fresh_dir "$root"
-cp "$game" "$root/guess" || fail "cannot copy $game into $root"
 game_text prompt
 prompt=$text
 game_text higher
 expected="$prompt$text
 $prompt"
-enter=chroot
-[ "$(id -u)" = 0 ] || enter="unshare --user --map-root-user chroot"
-# shellcheck disable=SC2086 # the command's words
-if ! $enter "$root" /guess </dev/null >/dev/null 2>&1 && [ ! -e "$root/proc" ]; then
-  lack "cannot enter a root of its own here ($enter): the game is not played in an empty root"
-else
+if empty_root "$game" "$root"; then
   # shellcheck disable=SC2086 # the command's words
   out=$(echo 0 | deadline 10 $enter "$root" /guess 2>&1; echo "X$?")
   status=${out##*X} out=${out%X*}

@@ -21,15 +21,9 @@ check_game() {
 
 x86_64=$build/release-x86_64/guess
 check_static "$x86_64" "Advanced Micro Devices X86-64"
-root=$build/release-x86_64/empty-root
-fresh_dir "$root"
-cp "$x86_64" "$root/guess" || fail "cannot copy $x86_64 into $root"
-if [ "$(id -u)" = 0 ]; then
-  check_game chroot "$root" /guess
-elif unshare --user --map-root-user true 2>/dev/null; then
-  check_game unshare --user --map-root-user chroot "$root" /guess
-else
-  lack "no chroot here, as root or in a user namespace: $x86_64 is not played in an empty root"
+if empty_root "$x86_64" "$build/release-x86_64/empty-root"; then
+  # shellcheck disable=SC2086 # the command's words
+  check_game $enter "$build/release-x86_64/empty-root" /guess
 fi
 
 aarch64=$build/release-aarch64/guess
