@@ -365,12 +365,41 @@ void print_runs(const options& o) {
   }
 }
 
+// A line of the table: program p's figure f, beside the reference's.
+void write_row(std::FILE* file, const options& o, const program& p, const program& reference,
+               std::size_t f) {
+  const figure& fig = figures[f];
+  const result r = result_of(p, reference, fig);
+  std::fprintf(file, "%s\t%s\t%s\t%zu\t%s\t%.*f\t%.*f\t%.*f\t%.*f", p.path, fig.name, fig.unit,
+               p.samples.size(), judged_name(fig.how), fig.decimals, r.value, fig.decimals,
+               r.runs.minimum, fig.decimals, r.runs.median, fig.decimals, r.runs.maximum);
+  // A time's spread; memory, judged by its median, has none.
+  if (fig.how == judged_by::minimum) {
+    std::fprintf(file, "\t%.4f", spread(r.runs));
+  } else {
+    std::fprintf(file, "\t-");
+  }
+  const bool is_reference = &p == &reference;
+  if (is_reference) {
+    std::fprintf(file, "\t-");
+  } else {
+    std::fprintf(file, "\t%.3f", r.ratio);
+  }
+  if (is_reference || !o.goals[f]) {
+    std::fprintf(file, "\t-\t-\n");
+  } else {
+    std::fprintf(file, "\t%s\t%s\n", o.goals[f]->text.c_str(),
+                 missed(r.ratio, *o.goals[f]) ? "MISSED" : "met");
+  }
+}
+
 // The table for programs: a header line, then for each program and figure
 // its name, the figure's name and unit, the count of runs, which of them
 // stands for it (minimum or median), that value, the runs' minimum, median
-// and maximum, its ratio to the reference's, the goal of that ratio and the
-// verdict, met or MISSED; "-" where there is none (the reference's own ratio,
-// a figure without a goal).
+// and maximum, a time's spread (how far the median lies above the fastest,
+// as a fraction of it), its ratio to the reference's, the goal of that ratio
+// and the verdict, met or MISSED; "-" where there is none (memory's spread,
+// the reference's own ratio, a figure without a goal).
 void write_table(const options& o) {
   std::FILE* const file = o.table_path != nullptr ? std::fopen(o.table_path, "w") : stdout;
   if (file == nullptr) {
@@ -378,27 +407,10 @@ void write_table(const options& o) {
   }
   std::fprintf(file,
                "program\tfigure\tunit\truns\tjudged\tvalue\tminimum\tmedian\tmaximum\t"
-               "ratio\tgoal\tverdict\n");
-  const program& reference = o.programs.front();
+               "spread\tratio\tgoal\tverdict\n");
   for (const program& p : o.programs) {
     for (std::size_t f = 0; f < shown_figures(o); ++f) {
-      const figure& fig = figures[f];
-      const result r = result_of(p, reference, fig);
-      std::fprintf(file, "%s\t%s\t%s\t%zu\t%s\t%.*f\t%.*f\t%.*f\t%.*f", p.path, fig.name, fig.unit,
-                   p.samples.size(), judged_name(fig.how), fig.decimals, r.value, fig.decimals,
-                   r.runs.minimum, fig.decimals, r.runs.median, fig.decimals, r.runs.maximum);
-      const bool is_reference = &p == &reference;
-      if (is_reference) {
-        std::fprintf(file, "\t-");
-      } else {
-        std::fprintf(file, "\t%.3f", r.ratio);
-      }
-      if (is_reference || !o.goals[f]) {
-        std::fprintf(file, "\t-\t-\n");
-      } else {
-        std::fprintf(file, "\t%s\t%s\n", o.goals[f]->text.c_str(),
-                     missed(r.ratio, *o.goals[f]) ? "MISSED" : "met");
-      }
+      write_row(file, o, p, o.programs.front(), f);
     }
   }
   if (file == stdout ? std::fflush(file) != 0 : std::fclose(file) != 0) {

@@ -31,7 +31,7 @@ export VALGRIND="$valgrind"
 turns=20000
 
 # The table's columns, as bench/run names them in its header.
-columns="workload program figure unit runs judged value minimum median maximum ratio goal verdict"
+columns="workload program figure unit runs judged value minimum median maximum spread ratio goal verdict"
 
 # Prints a line for each way in which the table ($2) of a run of $1 runs each does not add up.
 check_table() {
@@ -128,6 +128,21 @@ NR == 1 {
   } else if (field("judged") != "count" && field("value") != field(field("judged"))) {
     say(row_name() " stands by " field("value") ", which is not its " field("judged") " " \
       field(field("judged")))
+  }
+  # The spread of a time is how far its median lies above its fastest run, as a fraction of it,
+  # within the rounding of the three; memory, judged by its median, has none.
+  if (field("judged") == "minimum") {
+    due_spread = (field("median") - field("minimum")) / field("minimum")
+    slack = (rounding(field("median")) + rounding(field("minimum"))) / field("minimum") + \
+      rounding(field("spread"))
+    if (!is_number(field("spread")) || field("spread") + 0 < due_spread - slack || \
+        field("spread") + 0 > due_spread + slack) {
+      say(row_name() " has " field("spread") " as its spread, where its median " \
+        field("median") " lies " sprintf("%.4f", due_spread) " above its fastest run " \
+        field("minimum"))
+    }
+  } else if (field("spread") != "-") {
+    say(row_name() " is judged by its " field("judged") ", yet has the spread " field("spread"))
   }
   for (k = column["value"]; k <= column["maximum"]; ++k) {
     figure[key, names[k]] = $k
@@ -276,9 +291,8 @@ END {
 
 # Prints a line for each row of figures in the text of a run of $1 runs each ($2) that is not as
 # its table ($3) has it: in each section, the row of each program holds the values of its rows of
-# that workload, in the table's order, a time beside its spread (how far the median lies above
-# the minimum); the row of each program's ratios to the first program's holds their ratios; and
-# every row is there once.
+# that workload, in the table's order, a time beside its spread; the row of each program's ratios
+# to the first program's holds their ratios; and every row is there once.
 check_page() {
   printf '%s\n' "$2" | awk -v runs="$1" -v table="$3" '
 function say(problem) {
@@ -305,8 +319,7 @@ BEGIN {
     }
     due[w, p] = due[w, p] " " f[column["value"]]
     if (f[column["judged"]] == "minimum") {
-      due[w, p] = due[w, p] sprintf(" +%.1f%%", \
-        (f[column["median"]] / f[column["minimum"]] - 1) * 100)
+      due[w, p] = due[w, p] sprintf(" +%.1f%%", f[column["spread"]] * 100)
     }
     if (p != reference[w]) {
       ratio_label = p " / " reference[w]
