@@ -6,6 +6,7 @@
 # and pastes them.
 . "$(dirname "$0")/../harness/lib.sh"
 . "$(dirname "$0")/../harness/shipped.sh"
+. "$(dirname "$0")/../harness/private_tmp.sh"
 readme_dir=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$readme_dir/../.." && pwd)
 readme=$source_dir/README.md
@@ -98,7 +99,7 @@ sandbox() {
   for tree in /usr /etc /var; do
     overlay "$tree" "$tree"
   done
-  memory_over_tmp "$@"
+  memory_over_tmp_for_test "$@"
   # A bind remount changes this namespace's mount of / alone, never the machine's.
   mount -o remount,bind,ro / || skip "cannot make / read-only in the sandbox"
   # The working tree's tracked files, not a clone of its last commit: the README as it stands and
@@ -115,31 +116,12 @@ sandbox() {
 # Mounts a file system in memory over /tmp, and binds back in place what the test needs from
 # below it, as a clone or a build there has: the project, the game's texts program and the
 # test's arguments ($1, the work folder, writable; the others read-only).
-memory_over_tmp() {
-  local path kept=() descriptors=() i fd
-  for path in "$source_dir" "${GUESS_TEXTS%/*}" "$@"; do
-    [ -e "$path" ] && path=$(realpath "$path") || continue
-    case $path/ in /tmp/*) kept+=("$path") ;; esac
-  done
-  # Outer folders first, so that the work folder is bound inside the project where it lies there.
-  [ "${#kept[@]}" = 0 ] ||
-    mapfile -t kept < <(printf '%s\n' "${kept[@]}" | awk '{ print length, $0 }' | sort -n |
-      cut -d' ' -f2- | uniq)
-  for path in "${kept[@]}"; do
-    exec {fd}<"$path" || fail "cannot open $path"
-    descriptors+=("$fd")
-  done
-  mount -t tmpfs tmpfs /tmp || skip "cannot mount a file system in memory on /tmp in the sandbox"
-  for i in "${!kept[@]}"; do
-    path=${kept[$i]}
-    # mount would otherwise resolve the descriptor to its path, which the new /tmp hides.
-    mkdir -p "$path" &&
-      mount --no-canonicalize --bind "/proc/self/fd/${descriptors[$i]}" "$path" ||
-      skip "cannot bind $path back under the sandbox's /tmp"
+memory_over_tmp_for_test() {
+  local path
+  memory_over_tmp "$source_dir" "${GUESS_TEXTS%/*}" "$@" || skip "$why in the sandbox"
+  for path in "${bound[@]}"; do
     [ "$path" = "$(realpath "$work")" ] || mount -o remount,bind,ro "$path" ||
       skip "cannot make $path read-only in the sandbox"
-    fd=${descriptors[$i]}
-    exec {fd}<&-
   done
 }
 
